@@ -1,4 +1,4 @@
-#include "StandardDescriptors.h"
+#include "common/StandardDescriptors.h"
 
 #include <cerrno>
 #include <fcntl.h>
