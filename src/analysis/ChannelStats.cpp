@@ -17,6 +17,7 @@ void StatsAccumulator::add(const StrokeSummary& stroke)
             ch.limitsShared = false;
         ch.above += in.status == LimitStatus::High;
         ch.below += in.status == LimitStatus::Low;
+        ch.envelopeOut += stroke.shape && stroke.shape->channels[c].envelope == EnvelopeStatus::Out;
         if (std::isnan(in.peak))
             continue;
         const double x = in.peak;
@@ -47,6 +48,7 @@ SetStats StatsAccumulator::result() const
         s.max = ch.max;
         s.above = ch.above;
         s.below = ch.below;
+        s.envelopeOut = ch.envelopeOut;
         if (ch.strokes > 0 && ch.limitsShared && ch.limits)
             s.sharedLimits = ch.limits;
         if (s.sharedLimits && s.count > 1 && s.stdDev > 0)
@@ -63,10 +65,12 @@ SetStats setStats(std::span<const StrokeSummary> strokes)
     return acc.result();
 }
 
-std::string statsTableText(const SetStats& stats)
+std::string statsTableText(const SetStats& stats, bool withEnvelope)
 {
     using Row = std::vector<std::string>;
     std::vector<Row> rows{{"Channel", "Count", "Mean", "StdDev", "Min", "Max", "High", "Low", "Cpk"}};
+    if (withEnvelope)
+        rows.front().emplace_back("Out");
     for (std::size_t c = 0; c < stats.size(); ++c) {
         const ChannelStats& s = stats[c];
         const bool any = s.count > 0;
@@ -74,6 +78,8 @@ std::string statsTableText(const SetStats& stats)
                         any ? summaryNumber(s.stdDev) : "", any ? summaryNumber(s.min) : "",
                         any ? summaryNumber(s.max) : "", std::to_string(s.above), std::to_string(s.below),
                         s.cpk ? summaryNumber(*s.cpk) : ""});
+        if (withEnvelope)
+            rows.back().push_back(std::to_string(s.envelopeOut));
     }
     std::vector<std::size_t> width(rows.front().size(), 0);
     for (const Row& row : rows)

@@ -57,6 +57,13 @@ std::optional<double> ChannelSummary::capacityShare() const
     return double(peak) * 100 / capacity;
 }
 
+std::optional<double> ChannelSummary::reverseShare() const
+{
+    if (capacity <= 0)
+        return std::nullopt;
+    return curveMin < 0 ? -double(curveMin) * 100 / capacity : 0.0;
+}
+
 double StrokeSummary::totalPeak() const
 {
     double total = 0;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
-ScannedFile summariseFile(const std::string& path, SignatureRecord& record, FinalLink link)
+ScannedFile summariseFile(const std::string& path, SignatureRecord& record, FinalLink link, const StrokeJudge& judge)
 {
     ScannedFile file;
     const SignatureRead read = readSignatureFields(path, record, link);
@@ -17,6 +17,8 @@ ScannedFile summariseFile(const std::string& path, SignatureRecord& record, Fina
         return file;
     }
     file.summary = summariseStroke(record, path);
+    if (judge)
+        judge(record, *file.summary);
     return file;
 }
 
@@ -36,7 +38,7 @@ ScanTally summariseFiles(const std::vector<std::string>& paths, const SummarySca
             if (options.stop && options.stop->load())
                 file.skipped = true;
             else
-                file = summariseFile(paths[i], record, options.links);
+                file = summariseFile(paths[i], record, options.links, options.judge);
             std::lock_guard lock(handOver);
             if (file.skipped)
                 ++tally.skipped;

@@ -14,7 +14,7 @@ using Field = SummaryColumn::Field;
 
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
-std::vector<SummaryColumn> makeColumns()
+std::vector<SummaryColumn> makeColumns(ColumnSet set)
 {
     std::vector<SummaryColumn> columns;
     const auto one = [&](const char* name, Field field, bool numeric) {
@@ -50,12 +50,40 @@ std::vector<SummaryColumn> makeColumns()
     four("Max Angle", Field::CurveMaxAngle, true);
     four("Curve Min", Field::CurveMin, true);
     four("Min Angle", Field::CurveMinAngle, true);
+    four("Reverse %", Field::ReverseShare, true);
+    if (set == ColumnSet::Peaks)
+        return columns;
+    one("Envelope", Field::Envelope, false);
+    four("Envelope", Field::ChannelEnvelope, false);
+    four("Out Points", Field::OutPoints, true);
+    four("Max Excess", Field::MaxExcess, true);
+    four("First Out Angle", Field::FirstOutAngle, true);
+    four("Windows", Field::Windows, false);
     return columns;
 }
 
 double orNone(const std::optional<double>& v)
 {
     return v ? *v : None;
+}
+
+// A channel's figures against the reference; none where nothing was compared,
+// and no first angle where no point was out.
+double shapeNumber(const StrokeSummary& s, const SummaryColumn& column)
+{
+    if (!s.shape)
+        return None;
+    const ChannelShape& ch = s.shape->channels[static_cast<std::size_t>(column.channel)];
+    if (ch.envelope == EnvelopeStatus::None)
+        return None;
+    switch (column.field) {
+    case Field::OutPoints:
+        return ch.outPoints;
+    case Field::MaxExcess:
+        return ch.maxExcess;
+    default:
+        return ch.outPoints > 0 ? double(ch.firstOutAngle) : None;
+    }
 }
 
 // A field of a text column, quoted when it holds a separator, a quote or a
@@ -77,10 +105,11 @@ void appendField(std::string& out, const std::string& text)
 
 } // namespace
 
-const std::vector<SummaryColumn>& summaryColumns()
+const std::vector<SummaryColumn>& summaryColumns(ColumnSet set)
 {
-    static const std::vector<SummaryColumn> columns = makeColumns();
-    return columns;
+    static const std::vector<SummaryColumn> peaks = makeColumns(ColumnSet::Peaks);
+    static const std::vector<SummaryColumn> withReference = makeColumns(ColumnSet::WithReference);
+    return set == ColumnSet::Peaks ? peaks : withReference;
 }
 
 double columnNumber(const StrokeSummary& s, const SummaryColumn& column)
@@ -121,6 +150,12 @@ double columnNumber(const StrokeSummary& s, const SummaryColumn& column)
         return ch->curveMin;
     case Field::CurveMinAngle:
         return ch->curveMinAngle;
+    case Field::ReverseShare:
+        return orNone(ch->reverseShare());
+    case Field::OutPoints:
+    case Field::MaxExcess:
+    case Field::FirstOutAngle:
+        return shapeNumber(s, column);
     default:
         return None;
     }
@@ -145,14 +180,23 @@ std::string columnText(const StrokeSummary& s, const SummaryColumn& column)
         return std::string(limitStatusText(s.channels[static_cast<std::size_t>(column.channel)].status));
     case Field::ToleranceUnit:
         return std::string(toleranceUnitText(s.toleranceUnit));
+    case Field::Envelope:
+        return s.shape ? std::string(envelopeStatusText(s.shape->overall())) : std::string();
+    case Field::ChannelEnvelope:
+        return s.shape ? std::string(
+                             envelopeStatusText(s.shape->channels[static_cast<std::size_t>(column.channel)].envelope))
+                       : std::string();
+    case Field::Windows:
+        return s.shape ? windowVerdictText(s.shape->channels[static_cast<std::size_t>(column.channel)].windows)
+                       : std::string();
     default:
         return summaryNumber(columnNumber(s, column));
     }
 }
 
-std::string summaryCsv(std::span<const StrokeSummary> strokes)
+std::string summaryCsv(std::span<const StrokeSummary> strokes, ColumnSet set)
 {
-    const std::vector<SummaryColumn>& columns = summaryColumns();
+    const std::vector<SummaryColumn>& columns = summaryColumns(set);
     std::string out;
     out.reserve((strokes.size() + 1) * 600);
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -177,9 +221,9 @@ void sortStrokes(std::vector<StrokeSummary>& strokes)
     std::sort(strokes.begin(), strokes.end(), strokeOrderBefore);
 }
 
-IoResult storeSummaryCsv(const std::string& path, std::span<const StrokeSummary> strokes)
+IoResult storeSummaryCsv(const std::string& path, std::span<const StrokeSummary> strokes, ColumnSet set)
 {
-    const std::string text = summaryCsv(strokes);
+    const std::string text = summaryCsv(strokes, set);
     AtomicFileWriter writer;
     if (IoResult opened = writer.open(path); !opened)
         return opened;

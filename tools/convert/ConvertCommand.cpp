@@ -3,6 +3,7 @@
 #include "ConvertRun.h"
 #include "SummaryRun.h"
 #include "convert/OutputFileName.h"
+#include "monitor/ReferenceFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +27,9 @@ void printUsage(std::FILE* to)
                  "Usage: %s [-o DIR] [-p PREFIX] [-j N] FILE...\n"
                  "       %s --watch DIR --every MINUTES [-o DIR] [-p PREFIX] [-j N]\n"
                  "       %s --watch DIR --once [-o DIR] [-p PREFIX] [-j N]\n"
-                 "       %s (--summary OUT.csv | --stats)... [-j N] (FILE... | --watch DIR --once)\n"
+                 "       %s (--summary OUT.csv | --stats)... [--reference REF] [-j N] (FILE... | --watch DIR --once)\n"
+                 "       %s --learn-reference REF [--sigma K] [--margin PCT] [--angle-tolerance DEG]\n"
+                 "                       (FILE... | --watch DIR --once)\n"
                  "Convert QX-4082 KVT signature files into CSV reports, or sum them up.\n"
                  "\n"
                  "  -o, --output DIR     write the reports into DIR (default: the current directory)\n"
@@ -46,6 +49,18 @@ void printUsage(std::FILE* to)
                  "      --stats          write no reports; print each channel's peak statistics\n"
                  "                       (count, mean, standard deviation, range, strokes out of\n"
                  "                       limits, Cpk) as a table\n"
+                 "      --reference REF  with --summary and --stats: compare every stroke's curves with\n"
+                 "                       the reference signature REF; the summary gains the columns\n"
+                 "                       Envelope, Envelope/Out Points/Max Excess/First Out Angle/\n"
+                 "                       Windows Ch1..Ch4, the statistics each channel's OUT count\n"
+                 "      --learn-reference REF\n"
+                 "                       write no reports; learn a reference signature from the\n"
+                 "                       FILEs (two or more good strokes of one look window) into REF\n"
+                 "      --sigma K        the band's half-width in standard deviations (default 3)\n"
+                 "      --margin PCT     load added on either side of the band, in percent of the\n"
+                 "                       channel's reference peak (default 5)\n"
+                 "      --angle-tolerance DEG\n"
+                 "                       degrees a stroke may run early or late (default 2)\n"
                  "      --help           show this help and exit\n"
                  "      --version        show the version and exit\n"
                  "\n"
@@ -54,9 +69,10 @@ void printUsage(std::FILE* to)
                  "earlier one's report stays. Files that are not signatures, and a FILE that is\n"
                  "its own report's name, are refused. SIGINT and SIGTERM stop the work between\n"
                  "two files; every report left is complete.\n"
-                 "Exit status: 0 all converted, 1 some file failed, 2 usage error,\n"
+                 "Exit status: 0 all converted, 1 some file failed, 2 usage error (also a reference\n"
+                 "that cannot be read),\n"
                  "128+N stopped by signal N (130 SIGINT, 143 SIGTERM; --every always ends so).\n",
-                 ConvertProgram, ConvertProgram, ConvertProgram, ConvertProgram);
+                 ConvertProgram, ConvertProgram, ConvertProgram, ConvertProgram, ConvertProgram);
 }
 
 int usageError(const char* what, const char* arg = nullptr)
@@ -117,7 +133,20 @@ bool parsePrefix(const char* text, std::string& prefix)
     return true;
 }
 
-enum { OptHelp = 1000, OptVersion, OptWatch, OptEvery, OptOnce, OptSummary, OptStats };
+enum {
+    OptHelp = 1000,
+    OptVersion,
+    OptWatch,
+    OptEvery,
+    OptOnce,
+    OptSummary,
+    OptStats,
+    OptReference,
+    OptLearn,
+    OptSigma,
+    OptMargin,
+    OptAngleTolerance
+};
 const option LongOptions[] = {{"output", required_argument, nullptr, 'o'},
                               {"prefix", required_argument, nullptr, 'p'},
                               {"jobs", required_argument, nullptr, 'j'},
@@ -126,6 +155,11 @@ const option LongOptions[] = {{"output", required_argument, nullptr, 'o'},
                               {"once", no_argument, nullptr, OptOnce},
                               {"summary", required_argument, nullptr, OptSummary},
                               {"stats", no_argument, nullptr, OptStats},
+                              {"reference", required_argument, nullptr, OptReference},
+                              {"learn-reference", required_argument, nullptr, OptLearn},
+                              {"sigma", required_argument, nullptr, OptSigma},
+                              {"margin", required_argument, nullptr, OptMargin},
+                              {"angle-tolerance", required_argument, nullptr, OptAngleTolerance},
                               {"help", no_argument, nullptr, OptHelp},
                               {"version", no_argument, nullptr, OptVersion},
                               {nullptr, 0, nullptr, 0}};
@@ -140,36 +174,83 @@ struct CommandLine
     bool reportOptions = false; // -o or -p given
     SummaryRequest summary;
     bool summarising = false; // --summary or --stats
+    const char* reference = nullptr;
+    LearnRequest learn;
+    bool learning = false;    // --learn-reference
+    bool bandOptions = false; // --sigma, --margin or --angle-tolerance given
 };
+
+// Where a command reads FILEs or one folder's signature files: the folder
+// with --watch DIR --once, the files otherwise. The exit status of a usage
+// error, or of run.
+template <typename Run, typename RunFolder>
+int runOnInputs(const CommandLine& cmd, int argc, char** argv, const char* what, Run run, RunFolder runFolder)
+{
+    if (cmd.everyMinutes > 0)
+        return usageError((std::string(what) + " takes FILEs or --watch DIR --once, not --every").c_str());
+    if (cmd.watchDir) {
+        if (optind < argc)
+            return usageError("no FILE may follow --watch", argv[optind]);
+        if (!cmd.once)
+            return usageError((std::string("--watch needs --once with ") + what).c_str());
+        return runFolder(cmd.watchDir);
+    }
+    if (cmd.once)
+        return usageError("--once goes with --watch");
+    if (optind >= argc)
+        return usageError("no FILE given");
+    return run(std::vector<std::string>(argv + optind, argv + argc));
+}
 
 // --summary and --stats read, they write no reports.
 int runSummaryCommand(const CommandLine& cmd, int argc, char** argv)
 {
     if (cmd.reportOptions)
         return usageError("-o and -p name reports, and --summary and --stats write none");
-    if (cmd.everyMinutes > 0)
-        return usageError("--summary and --stats take FILEs or --watch DIR --once, not --every");
+    if (cmd.bandOptions)
+        return usageError("--sigma, --margin and --angle-tolerance go with --learn-reference");
     SummaryRequest request = cmd.summary;
     request.jobs = cmd.options.jobs;
-    if (cmd.watchDir) {
-        if (optind < argc)
-            return usageError("no FILE may follow --watch", argv[optind]);
-        if (!cmd.once)
-            return usageError("--watch needs --once with --summary and --stats");
-        return runSummaryOfFolder(cmd.watchDir, request);
+    if (cmd.reference) {
+        // An unusable reference is a usage error: nothing is read without it.
+        ReferenceLoad load = loadReference(cmd.reference);
+        if (!load.reference) {
+            std::fprintf(stderr, "%s: cannot use the reference %s: %s\n", ConvertProgram, cmd.reference,
+                         load.error.c_str());
+            return 2;
+        }
+        request.reference = std::move(load.reference);
     }
-    if (cmd.once)
-        return usageError("--once goes with --watch");
-    if (optind >= argc)
-        return usageError("no FILE given");
-    return runSummary(std::vector<std::string>(argv + optind, argv + argc), request);
+    return runOnInputs(
+        cmd, argc, argv, "--summary and --stats",
+        [&](const std::vector<std::string>& inputs) { return runSummary(inputs, request); },
+        [&](const char* dir) { return runSummaryOfFolder(dir, request); });
+}
+
+// --learn-reference reads strokes and writes one file.
+int runLearnCommand(const CommandLine& cmd, int argc, char** argv)
+{
+    if (cmd.reportOptions)
+        return usageError("-o and -p name reports, and --learn-reference writes none");
+    if (cmd.summarising || cmd.reference)
+        return usageError("--learn-reference goes with neither --summary, --stats nor --reference");
+    return runOnInputs(
+        cmd, argc, argv, "--learn-reference",
+        [&](const std::vector<std::string>& inputs) { return runLearnReference(inputs, cmd.learn); },
+        [&](const char* dir) { return runLearnReferenceOfFolder(dir, cmd.learn); });
 }
 
 // After the options: a folder watched, or the files named after them.
 int runCommandLine(const CommandLine& cmd, int argc, char** argv)
 {
+    if (cmd.learning)
+        return runLearnCommand(cmd, argc, argv);
     if (cmd.summarising)
         return runSummaryCommand(cmd, argc, argv);
+    if (cmd.reference)
+        return usageError("--reference goes with --summary or --stats");
+    if (cmd.bandOptions)
+        return usageError("--sigma, --margin and --angle-tolerance go with --learn-reference");
     if (cmd.options.directory.empty())
         return usageError("empty output directory");
 
@@ -192,6 +273,45 @@ int runCommandLine(const CommandLine& cmd, int argc, char** argv)
 } // namespace
 
 namespace {
+
+// A band setting: a plain decimal of 0 or more, at most limit.
+std::optional<int> takeBandSetting(const char* option, double limit, double& value, CommandLine& cmd)
+{
+    cmd.bandOptions = true;
+    const double v = isPlainDecimal(optarg) ? std::strtod(optarg, nullptr) : -1;
+    if (v < 0 || v > limit) {
+        const std::string what = std::string(option) + " takes a decimal number from 0 to " +
+                                 std::to_string(static_cast<int>(limit)) + ", not";
+        return usageError(what.c_str(), optarg);
+    }
+    value = v;
+    return std::nullopt;
+}
+
+// Takes an option of the reference signatures into cmd.
+std::optional<int> takeReferenceOption(int c, CommandLine& cmd)
+{
+    BandSettings& band = cmd.learn.settings;
+    switch (c) {
+    case OptReference:
+        if (*optarg == '\0')
+            return usageError("empty reference file name");
+        cmd.reference = optarg;
+        return std::nullopt;
+    case OptLearn:
+        if (*optarg == '\0')
+            return usageError("empty reference file name");
+        cmd.learn.output = optarg;
+        cmd.learning = true;
+        return std::nullopt;
+    case OptSigma:
+        return takeBandSetting("--sigma", 100, band.sigma, cmd);
+    case OptMargin:
+        return takeBandSetting("--margin", 1000, band.marginPercent, cmd);
+    default:
+        return takeBandSetting("--angle-tolerance", 360, band.angleTolerance, cmd);
+    }
+}
 
 // Takes an option that names reports or the folder watched into cmd; a usage
 // error's exit status when it is not one.
@@ -258,6 +378,12 @@ std::optional<int> takeOption(int c, CommandLine& cmd, char** argv)
     case OptEvery:
     case OptOnce:
         return takeConvertOption(c, cmd);
+    case OptReference:
+    case OptLearn:
+    case OptSigma:
+    case OptMargin:
+    case OptAngleTolerance:
+        return takeReferenceOption(c, cmd);
     default:
         return usageError("unknown option", argv[optind - 1]);
     }

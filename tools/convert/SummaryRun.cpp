@@ -4,8 +4,11 @@
 #include "analysis/ChannelStats.h"
 #include "analysis/SummaryScan.h"
 #include "analysis/SummaryTable.h"
+#include "monitor/ReferenceFile.h"
+#include "signature/SignatureFile.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -42,6 +45,11 @@ int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& req
     options.jobs = request.jobs;
     options.links = request.links;
     options.stop = catchStopSignals();
+    if (request.reference)
+        options.judge = [&ref = *request.reference](const SignatureRecord& record, StrokeSummary& summary) {
+            summary.shape = compareStroke(ref, record);
+        };
+    const ColumnSet columns = request.reference ? ColumnSet::WithReference : ColumnSet::Peaks;
     options.onFile = [&](std::size_t index, ScannedFile& file) {
         if (file.skipped)
             return;
@@ -81,14 +89,14 @@ int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& req
                          input->c_str());
             return 1;
         }
-        if (IoResult stored = storeSummaryCsv(request.output, rows); !stored) {
+        if (IoResult stored = storeSummaryCsv(request.output, rows, columns); !stored) {
             std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, request.output.c_str(),
                          stored.reason.c_str());
             written = false;
         }
     }
     if (request.stats)
-        std::fputs(statsTableText(setStats(rows)).c_str(), stdout);
+        std::fputs(statsTableText(setStats(rows), request.reference.has_value()).c_str(), stdout);
     else
         std::printf("%zu of %zu file(s) summarised\n", tally.read, inputs.size());
     return tally.failed == 0 && written ? 0 : 1;
@@ -101,4 +109,56 @@ int runSummaryOfFolder(const std::string& dir, SummaryRequest request)
         return 1;
     request.links = FinalLink::Refuse;
     return runSummary(inputs, request);
+}
+
+int runLearnReference(const std::vector<std::string>& inputs, const LearnRequest& request)
+{
+    const std::atomic<bool>* stop = catchStopSignals();
+    ReferenceLearner learner;
+    SignatureRecord record;
+    std::vector<FileId> read(inputs.size());
+    bool allUsed = true;
+    // In the order given, on one thread: the first usable stroke sets the
+    // look window, and a thousand strokes take a few milliseconds to read.
+    for (std::size_t i = 0; i < inputs.size() && !stop->load(); ++i) {
+        const SignatureRead got = readSignatureFields(inputs[i], record, request.links);
+        read[i] = {got.device, got.inode};
+        if (!got) {
+            std::fprintf(stderr, "%s: cannot open %s: %s\n", ConvertProgram, inputs[i].c_str(), got.reason.c_str());
+            allUsed = false;
+        } else if (const std::string refused = learner.add(record); !refused.empty()) {
+            std::fprintf(stderr, "%s: not learned from %s: %s\n", ConvertProgram, inputs[i].c_str(), refused.c_str());
+            allUsed = false;
+        }
+    }
+    if (stopSignalSeen() != 0)
+        return 128 + stopSignalSeen();
+    Reference reference;
+    try {
+        reference = learner.finish(request.settings);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "%s: no reference written: %s\n", ConvertProgram, e.what());
+        return 1;
+    }
+    if (const std::string* input = inputAtOutput(inputs, read, request.output)) {
+        std::fprintf(stderr, "%s: cannot write %s: it is the input %s\n", ConvertProgram, request.output.c_str(),
+                     input->c_str());
+        return 1;
+    }
+    if (const IoResult stored = storeReference(request.output, reference); !stored) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, request.output.c_str(),
+                     stored.reason.c_str());
+        return 1;
+    }
+    std::printf("reference learned from %zu of %zu file(s)\n", learner.count(), inputs.size());
+    return allUsed ? 0 : 1;
+}
+
+int runLearnReferenceOfFolder(const std::string& dir, LearnRequest request)
+{
+    std::vector<std::string> inputs;
+    if (!listFolderInputs(dir, inputs))
+        return 1;
+    request.links = FinalLink::Refuse;
+    return runLearnReference(inputs, request);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/RegularFile.h"
+#include "monitor/Reference.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@ struct SummaryRequest
     bool stats = false; // the statistics table to standard output
     int jobs = 1;
     FinalLink links = FinalLink::Follow; // Refuse for a folder's files
+    // With --reference: every stroke's curves are compared with it, and the
+    // summary and statistics say what came of it.
+    std::optional<Reference> reference;
 };
 
 // Reads and summarises inputs, writes the summary file whole (sorted by
@@ -24,3 +29,18 @@ int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& req
 
 // The same for the signature files of dir, as --watch --once lists them.
 int runSummaryOfFolder(const std::string& dir, SummaryRequest request);
+
+// What --learn-reference asked for.
+struct LearnRequest
+{
+    std::string output; // the reference file
+    BandSettings settings;
+    FinalLink links = FinalLink::Follow;
+};
+
+// Learns a reference from inputs, read in the order given, and writes it
+// whole. Unreadable inputs and strokes of another look window than the first
+// usable one's are named on standard error and left out (exit status 1, the
+// reference still written); fewer than two usable strokes write nothing.
+int runLearnReference(const std::vector<std::string>& inputs, const LearnRequest& request);
+int runLearnReferenceOfFolder(const std::string& dir, LearnRequest request);

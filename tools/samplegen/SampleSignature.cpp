@@ -37,7 +37,31 @@ struct StrokeShape
     double contact; // angle where the die closes
     double release; // angle where the ram lifts off the part
     double skew;    // peak this far off bottom dead centre
+    StrokeFault fault = StrokeFault::None;
 };
+
+// A bump of height over [from, from + width], zero at both ends.
+double bump(double a, double from, double width, double height)
+{
+    return a > from && a < from + width ? height * std::sin((a - from) * std::numbers::pi / width) : 0.0;
+}
+
+// What a fault adds to the load at angle a, or, for a reverse load, what
+// the load becomes there.
+double faultLoad(const StrokeShape& shape, double a, double load)
+{
+    const double bdc = 180 + shape.skew;
+    switch (shape.fault) {
+    case StrokeFault::Slug: // a slug on the die: a first hit before the real one
+        return load + bump(a, shape.contact - 16, 12, 0.2 * shape.peakLoad);
+    case StrokeFault::ReverseLoad: // snap-through after breakthrough
+        return a > bdc + 2 && a < bdc + 10 ? -bump(a, bdc + 2, 8, 0.25 * shape.peakLoad) : load;
+    case StrokeFault::SecondHit: // the part caught again on the way up
+        return load + bump(a, shape.release + 6, 10, 0.3 * shape.peakLoad);
+    default:
+        return load;
+    }
+}
 
 // Draws channel's curve into r and returns its highest value.
 float drawStroke(SignatureRecord& r, int channel, const StrokeShape& shape, Random& rnd)
@@ -58,6 +82,7 @@ float drawStroke(SignatureRecord& r, int channel, const StrokeShape& shape, Rand
             if (a > bdc && a < bdc + 4)
                 load -= shape.peakLoad * 0.06 * std::sin((a - bdc) * std::numbers::pi / 4);
         }
+        load = faultLoad(shape, a, load);
         const auto value = static_cast<float>(std::round(load * 100) / 100);
         r.setCurve(channel, i, value);
         highest = std::max(highest, value);
@@ -133,7 +158,7 @@ constexpr TrendJob TrendJobs[2] = {{"BRACKET-L 4412", 150, {80, 76, 82, 78}, fal
 } // namespace
 
 // NOLINTNEXTLINE(readability-function-size): the record's fields in file order, read as one layout
-SignatureRecord makeTrendSignature(std::uint32_t index, std::uint32_t total)
+SignatureRecord makeTrendSignature(std::uint32_t index, std::uint32_t total, StrokeFault fault)
 {
     Random rnd(0x7E4D'4082ULL * (index + 1));
     SignatureRecord r;
@@ -164,15 +189,21 @@ SignatureRecord makeTrendSignature(std::uint32_t index, std::uint32_t total)
     const bool outlier = rnd.uniform(0, 1) < 0.01;
     const int outlierChannel = rnd.integer(0, 3);
     const double outlierFactor = rnd.uniform(0, 1) < 0.7 ? 1.22 : 0.75;
-    const double contact = rnd.uniform(144, 148);
-    const double release = 180 + rnd.uniform(18, 22);
-    const double skew = rnd.uniform(-0.5, 0.5);
+    // The hit comes ten degrees early when the die is set wrong or the shut
+    // height has drifted.
+    const double early = fault == StrokeFault::EarlyHit ? 10 : 0;
+    const double contact = rnd.uniform(144, 148) - early;
+    const double release = 180 + rnd.uniform(18, 22) - early;
+    const double skew = rnd.uniform(-0.5, 0.5) - early;
     for (int c = 0; c < SignatureRecord::ChannelCount; ++c) {
         const double noise = (rnd.uniform(-1, 1) + rnd.uniform(-1, 1) + rnd.uniform(-1, 1)) * 0.015;
         double peakLoad = job.target[c] * drift * (1 + noise);
         if (outlier && c == outlierChannel)
             peakLoad *= outlierFactor;
-        r.setPeak(c, drawStroke(r, c, {peakLoad, contact, release, skew}, rnd));
+        // A broken punch on this corner: the load falls away by half.
+        if (fault == StrokeFault::BrokenPunch && c == 1)
+            peakLoad *= 0.5;
+        r.setPeak(c, drawStroke(r, c, {peakLoad, contact, release, skew, fault}, rnd));
         r.setCapacity(c, job.capacity);
         r.setTarget(c, job.target[c]);
         r.setSample(c, 4);
@@ -181,6 +212,32 @@ SignatureRecord makeTrendSignature(std::uint32_t index, std::uint32_t total)
         r.setEFactor(c, 100);
     }
     return r;
+}
+
+StrokeFault plantedFault(std::uint32_t index)
+{
+    if (index % 200 != 137)
+        return StrokeFault::None;
+    return static_cast<StrokeFault>(1 + (index / 200) % 5);
+}
+
+std::string_view strokeFaultName(StrokeFault fault)
+{
+    switch (fault) {
+    case StrokeFault::Slug:
+        return "slug";
+    case StrokeFault::EarlyHit:
+        return "early hit";
+    case StrokeFault::ReverseLoad:
+        return "reverse load";
+    case StrokeFault::SecondHit:
+        return "second hit";
+    case StrokeFault::BrokenPunch:
+        return "broken punch";
+    case StrokeFault::None:
+        break;
+    }
+    return "none";
 }
 
 std::string makeWaveAudio(std::uint32_t frames)

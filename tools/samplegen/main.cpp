@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     const char* extension = ".wav";
     const char* dir = nullptr;
     bool trend = false;
+    bool faults = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--count") && i + 1 < argc)
             count = std::strtol(argv[++i], nullptr, 10);
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
             extension = "";
         else if (!std::strcmp(argv[i], "--trend"))
             trend = true;
+        else if (!std::strcmp(argv[i], "--faults"))
+            trend = faults = true;
         else if (argv[i][0] != '-' && !dir)
             dir = argv[i];
         else {
@@ -32,15 +35,19 @@ int main(int argc, char** argv)
     }
     if (!dir || count < 0 || first < 0) {
         std::fprintf(stderr,
-                     "Usage: %s [--count N] [--first K] [--no-extension] [--trend] DIR\n"
-                     "  --trend  a production run for trends: drift, noise, 1%% outliers, two jobs\n",
+                     "Usage: %s [--count N] [--first K] [--no-extension] [--trend | --faults] DIR\n"
+                     "  --trend   a production run for trends: drift, noise, 1%% outliers, two jobs\n"
+                     "  --faults  the same with a shape fault in one stroke of 200 (slug, early hit,\n"
+                     "            reverse load, second hit, broken punch in turn)\n",
                      argv[0]);
         return 2;
     }
     for (long n = first; n < first + count; ++n) {
         const auto index = static_cast<std::uint32_t>(n - 1);
-        const SignatureRecord record = trend ? makeTrendSignature(index, static_cast<std::uint32_t>(first + count - 1))
-                                             : makeSampleSignature(index);
+        const auto total = static_cast<std::uint32_t>(first + count - 1);
+        const SignatureRecord record =
+            trend ? makeTrendSignature(index, total, faults ? plantedFault(index) : StrokeFault::None)
+                  : makeSampleSignature(index);
         char name[64];
         std::snprintf(name, sizeof name, trend ? "/H%06ld%s" : "/H%04ld%s", n, extension);
         const std::string path = std::string(dir) + name;

@@ -17,8 +17,9 @@ struct ChannelStats
     double stdDev = 0; // sample standard deviation (n − 1); 0 for fewer than two
     double min = 0;
     double max = 0;
-    std::size_t above = 0; // HIGH
-    std::size_t below = 0; // LOW
+    std::size_t above = 0;       // HIGH
+    std::size_t below = 0;       // LOW
+    std::size_t envelopeOut = 0; // curves outside a reference's band (OUT)
     // The limits every stroke of the set shares, when they all share the same
     // two; Cpk = min(high − mean, mean − low) / (3 × stdDev), only with shared
     // limits, at least two peaks and a spread above 0.
@@ -47,6 +48,7 @@ private:
         double max = 0;
         std::size_t above = 0;
         std::size_t below = 0;
+        std::size_t envelopeOut = 0;
         std::size_t strokes = 0;      // strokes seen, also those without a peak
         std::optional<Limits> limits; // of the first stroke
         bool limitsShared = true;
@@ -57,5 +59,6 @@ private:
 SetStats setStats(std::span<const StrokeSummary> strokes);
 
 // The figures as an aligned plain-text table, one row per channel, for a
-// terminal: "Channel  Count  Mean  StdDev  Min  Max  High  Low  Cpk".
-std::string statsTableText(const SetStats& stats);
+// terminal: "Channel  Count  Mean  StdDev  Min  Max  High  Low  Cpk", and
+// "Out" (curves outside a reference's band) after them when asked.
+std::string statsTableText(const SetStats& stats, bool withEnvelope = false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/ShapeVerdict.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -56,6 +58,10 @@ struct ChannelSummary
     // The peak in percent of the channel's capacity; none for a capacity of 0
     // or less, or a peak that is no number.
     std::optional<double> capacityShare() const;
+    // The deepest negative load (reverse load after breakthrough) in percent
+    // of capacity, 0 when the curve never goes below zero; none for a
+    // capacity of 0 or less.
+    std::optional<double> reverseShare() const;
 };
 
 // What one stroke comes to: the values a quality engineer tracks across
@@ -75,6 +81,8 @@ struct StrokeSummary
     std::int16_t strokesPerMinute = 0;
     ToleranceUnit toleranceUnit = ToleranceUnit::Percent;
     std::array<ChannelSummary, ChannelCount> channels{};
+    // The curves against a reference signature, when the stroke was compared with one.
+    std::optional<ShapeVerdict> shape;
 
     // The four recorded peaks added up; NaN when one of them is no number.
     double totalPeak() const;

@@ -23,14 +23,21 @@ struct ScannedFile
     ino_t inode = 0;
 };
 
+// Adds to a stroke's summary what its record says beyond the summary (its
+// curves against a reference signature); called on the scan's threads, so
+// it must not change shared state.
+using StrokeJudge = std::function<void(const SignatureRecord& record, StrokeSummary& summary)>;
+
 // Reads and summarises one file: only the fields' part of the file is read
 // (readSignatureFields), into record, which a caller reuses from file to file.
-ScannedFile summariseFile(const std::string& path, SignatureRecord& record, FinalLink link = FinalLink::Follow);
+ScannedFile summariseFile(const std::string& path, SignatureRecord& record, FinalLink link = FinalLink::Follow,
+                          const StrokeJudge& judge = {});
 
 struct SummaryScanOptions
 {
     int jobs = 1;
     FinalLink links = FinalLink::Follow; // Refuse for files taken from a folder
+    StrokeJudge judge = {};              // when set, run on every stroke read
     // Checked between files: once set, the remaining files are skipped.
     const std::atomic<bool>* stop = nullptr;
     // Called once per file, serialised, in no particular order, from the

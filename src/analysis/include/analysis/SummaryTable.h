@@ -38,6 +38,14 @@ struct SummaryColumn
         CurveMaxAngle,
         CurveMin,
         CurveMinAngle,
+        ReverseShare,
+        // The comparison with a reference signature.
+        Envelope,
+        ChannelEnvelope,
+        OutPoints,
+        MaxExcess,
+        FirstOutAngle,
+        Windows,
     };
     std::string name;
     Field field = Field::File;
@@ -50,8 +58,12 @@ struct SummaryColumn
 // "Stroke Count", "Peak Ch1".."Peak Ch4", "Total Peak", "Status Ch1".."4",
 // "Target Ch1".., "Plus Tol Ch1".., "Minus Tol Ch1".., "Tol Unit", "Low Limit Ch1"..,
 // "High Limit Ch1".., "Capacity Ch1".., "Capacity % Ch1".., "Load Share % Ch1"..,
-// "Curve Max Ch1".., "Max Angle Ch1".., "Curve Min Ch1".., "Min Angle Ch1"..
-const std::vector<SummaryColumn>& summaryColumns();
+// "Curve Max Ch1".., "Max Angle Ch1".., "Curve Min Ch1".., "Min Angle Ch1"..,
+// "Reverse % Ch1"..; with a reference then "Envelope", "Envelope Ch1"..,
+// "Out Points Ch1".., "Max Excess Ch1".., "First Out Angle Ch1"..,
+// "Windows Ch1"...
+enum class ColumnSet { Peaks, WithReference };
+const std::vector<SummaryColumn>& summaryColumns(ColumnSet set = ColumnSet::Peaks);
 
 // The value of a number column; NaN where the stroke has none (no limit, no
 // capacity, a peak that is no number). The timestamp column counts seconds
@@ -70,4 +82,5 @@ void sortStrokes(std::vector<StrokeSummary>& strokes);
 // Writes summaryCsv(strokes) to path whole or not at all, replacing any
 // directory entry there (a link at the name is replaced, never written
 // through).
-IoResult storeSummaryCsv(const std::string& path, std::span<const StrokeSummary> strokes);
+IoResult storeSummaryCsv(const std::string& path, std::span<const StrokeSummary> strokes,
+                         ColumnSet set = ColumnSet::Peaks);

@@ -1,0 +1,227 @@
+#include "monitor/Reference.h"
+
+#include "analysis/RecordedTime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <stdexcept>
+#include <tuple>
+
+namespace {
+
+constexpr int Points = Reference::PointCount;
+
+std::string nowText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[32] = "";
+    if (::localtime_r(&now, &local))
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+std::string windowText(std::int16_t start, std::int16_t end)
+{
+    return std::to_string(start) + " to " + std::to_string(end) + " degrees";
+}
+
+} // namespace
+
+double ChannelReference::peak() const
+{
+    return *std::max_element(mean.begin(), mean.end());
+}
+
+double Reference::angle(int point) const
+{
+    // The record's rule, to the bit: a stroke of the same window lies on these angles.
+    return point * ((windowEnd - windowStart) / double{Points}) + windowStart;
+}
+
+std::optional<std::pair<double, double>> Reference::bandAt(int channel, double a) const
+{
+    const ChannelReference& ch = channels[static_cast<std::size_t>(channel)];
+    const double step = (windowEnd - windowStart) / double{Points};
+    double pos = (a - windowStart) / step;
+    // An angle on the first or last point may come out a hair outside.
+    constexpr double Slack = 1e-9;
+    if (!(pos >= -Slack && pos <= Points - 1 + Slack))
+        return std::nullopt;
+    pos = std::clamp(pos, 0.0, double{Points - 1});
+    const auto j = std::min(static_cast<std::size_t>(pos), std::size_t{Points - 2});
+    const double f = pos - static_cast<double>(j);
+    return std::pair{ch.lower[j] + (ch.lower[j + 1] - ch.lower[j]) * f,
+                     ch.upper[j] + (ch.upper[j + 1] - ch.upper[j]) * f};
+}
+
+void Reference::computeBands()
+{
+    const double k = settings.sigma;
+    const double t = settings.angleTolerance;
+    for (ChannelReference& ch : channels) {
+        const double margin = settings.marginPercent / 100 * ch.peak();
+        for (int i = 0; i < Points; ++i) {
+            const double ai = angle(i);
+            double lo = ch.mean[static_cast<std::size_t>(i)] - k * ch.sd[static_cast<std::size_t>(i)];
+            double hi = ch.mean[static_cast<std::size_t>(i)] + k * ch.sd[static_cast<std::size_t>(i)];
+            // Neighbours within the tolerance on either side; the angles rise with i.
+            for (int side : {-1, 1})
+                for (int j = i + side; j >= 0 && j < Points && std::abs(angle(j) - ai) <= t; j += side) {
+                    const auto uj = static_cast<std::size_t>(j);
+                    lo = std::min(lo, ch.mean[uj] - k * ch.sd[uj]);
+                    hi = std::max(hi, ch.mean[uj] + k * ch.sd[uj]);
+                }
+            ch.lower[static_cast<std::size_t>(i)] = lo - margin;
+            ch.upper[static_cast<std::size_t>(i)] = hi + margin;
+        }
+    }
+}
+
+std::string Reference::windowProblem(const AngleWindow& w) const
+{
+    const auto finite = [](const std::optional<double>& v) { return !v || std::isfinite(*v); };
+    if (!std::isfinite(w.start) || !std::isfinite(w.end) || !finite(w.low) || !finite(w.high))
+        return "a window's angles and limits must be numbers";
+    if (!(w.start < w.end))
+        return "a window must start before it ends";
+    if (!w.low && !w.high)
+        return "a window needs a low limit, a high limit or both";
+    if (w.low && w.high && *w.low > *w.high)
+        return "a window's low limit must not be above its high limit";
+    if (w.end < angle(0) || w.start > angle(Points - 1))
+        return "the window lies outside the reference's look window (" + windowText(windowStart, windowEnd) + ")";
+    return {};
+}
+
+std::string ReferenceLearner::add(const SignatureRecord& record)
+{
+    if (record.windowEndAngle() <= record.windowStartAngle())
+        return "its look window (" + windowText(record.windowStartAngle(), record.windowEndAngle()) + ") is empty";
+    if (m_count == 0) {
+        m_start = record.windowStartAngle();
+        m_end = record.windowEndAngle();
+        m_points.assign(std::size_t{Reference::ChannelCount} * Points, Point{});
+    } else if (record.windowStartAngle() != m_start || record.windowEndAngle() != m_end) {
+        return "its look window is " + windowText(record.windowStartAngle(), record.windowEndAngle()) + ", not " +
+               windowText(m_start, m_end) + " as the first stroke's";
+    }
+    ++m_count;
+    const double n = static_cast<double>(m_count);
+    std::array<float, Points> curve;
+    for (int c = 0; c < Reference::ChannelCount; ++c) {
+        record.loads(c, curve);
+        Point* p = &m_points[static_cast<std::size_t>(c) * Points];
+        for (std::size_t i = 0; i < curve.size(); ++i) {
+            const double x = curve[i];
+            // Welford: no loss of precision over many strokes that are nearly alike.
+            const double delta = x - p[i].mean;
+            p[i].mean += delta / n;
+            p[i].m2 += delta * (x - p[i].mean);
+            p[i].min = m_count == 1 ? x : std::min(p[i].min, x);
+            p[i].max = m_count == 1 ? x : std::max(p[i].max, x);
+        }
+    }
+    if (const auto at = recordedTime(record.dateText(), record.timeText())) {
+        m_first = m_first ? std::min(*m_first, *at) : *at;
+        m_last = m_last ? std::max(*m_last, *at) : *at;
+    }
+    return {};
+}
+
+Reference ReferenceLearner::finish(const BandSettings& settings) const
+{
+    if (m_count < 2)
+        throw std::invalid_argument("a reference needs at least two strokes, and " +
+                                    std::string(m_count == 0 ? "none was" : "only one was") + " usable");
+    for (const double v : {settings.sigma, settings.angleTolerance, settings.marginPercent})
+        if (!(v >= 0) || !std::isfinite(v))
+            throw std::invalid_argument("the band's settings must be numbers of 0 or more");
+    Reference ref;
+    ref.settings = settings;
+    ref.windowStart = m_start;
+    ref.windowEnd = m_end;
+    ref.strokes = m_count;
+    ref.firstRecorded = m_first ? recordedTimeText(*m_first) : std::string();
+    ref.lastRecorded = m_last ? recordedTimeText(*m_last) : std::string();
+    ref.learnedAt = nowText();
+    for (std::size_t c = 0; c < ref.channels.size(); ++c) {
+        ChannelReference& ch = ref.channels[c];
+        const Point* p = &m_points[c * Points];
+        for (std::size_t i = 0; i < Points; ++i) {
+            ch.mean[i] = p[i].mean;
+            ch.sd[i] = std::sqrt(p[i].m2 / static_cast<double>(m_count - 1));
+            ch.min[i] = p[i].min;
+            ch.max[i] = p[i].max;
+        }
+    }
+    ref.computeBands();
+    return ref;
+}
+
+namespace {
+
+void compareChannel(const Reference& ref, const SignatureRecord& record, int c, ChannelShape& out)
+{
+    std::array<float, Points> curve;
+    record.loads(c, curve);
+    const bool sameWindow = record.windowStartAngle() == ref.windowStart && record.windowEndAngle() == ref.windowEnd;
+    const ChannelReference& ch = ref.channels[static_cast<std::size_t>(c)];
+    bool compared = false;
+    for (int i = 0; i < Points; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        double lower = 0, upper = 0;
+        if (sameWindow) {
+            lower = ch.lower[ui];
+            upper = ch.upper[ui];
+        } else if (const auto band = ref.bandAt(c, record.pointAngle(i))) {
+            std::tie(lower, upper) = *band;
+        } else {
+            continue;
+        }
+        compared = true;
+        const double v = curve[ui];
+        const double excess = v < lower ? lower - v : v > upper ? v - upper : 0.0;
+        if (excess <= 0)
+            continue;
+        if (out.outPoints++ == 0)
+            out.firstOutAngle = static_cast<float>(record.pointAngle(i));
+        out.maxExcess = std::max(out.maxExcess, static_cast<float>(excess));
+    }
+    if (compared)
+        out.envelope = out.outPoints > 0 ? EnvelopeStatus::Out : EnvelopeStatus::Ok;
+
+    for (std::size_t w = 0; w < ch.windows.size(); ++w) {
+        const AngleWindow& win = ch.windows[w];
+        std::optional<float> highest;
+        for (int i = 0; i < Points; ++i) {
+            const double a = record.pointAngle(i);
+            if (a >= win.start && a <= win.end)
+                highest =
+                    std::max(highest.value_or(curve[static_cast<std::size_t>(i)]), curve[static_cast<std::size_t>(i)]);
+        }
+        if (!highest)
+            continue; // the stroke has no point in this window: nothing to judge
+        const auto number = static_cast<std::uint8_t>(w + 1);
+        if (win.low && *highest < *win.low) {
+            out.windows = {WindowVerdict::Kind::Low, number};
+            return;
+        }
+        if (win.high && *highest > *win.high) {
+            out.windows = {WindowVerdict::Kind::High, number};
+            return;
+        }
+        out.windows.kind = WindowVerdict::Kind::Ok;
+    }
+}
+
+} // namespace
+
+ShapeVerdict compareStroke(const Reference& reference, const SignatureRecord& record)
+{
+    ShapeVerdict verdict;
+    for (int c = 0; c < Reference::ChannelCount; ++c)
+        compareChannel(reference, record, c, verdict.channels[static_cast<std::size_t>(c)]);
+    return verdict;
+}
