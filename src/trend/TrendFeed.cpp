@@ -16,6 +16,7 @@ std::optional<TrendStroke> trendPoint(const StrokeSummary& stroke, TrendAxis axi
         const ChannelSummary& channel = stroke.channels[c];
         point.peak[c] = channel.peak;
         point.outOfLimits[c] = channel.status == LimitStatus::High || channel.status == LimitStatus::Low;
+        point.shapeOut[c] = stroke.shape && stroke.shape->channels[c].envelope == EnvelopeStatus::Out;
     }
     return point;
 }

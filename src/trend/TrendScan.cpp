@@ -42,12 +42,12 @@ int TrendScan::defaultJobs()
     return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
-void TrendScan::start(std::vector<std::string> paths, FinalLink links, int jobs)
+void TrendScan::start(std::vector<std::string> paths, FinalLink links, int jobs, StrokeJudge judge)
 {
-    launch([paths = std::move(paths)](Shared&) mutable { return std::move(paths); }, links, jobs);
+    launch([paths = std::move(paths)](Shared&) mutable { return std::move(paths); }, links, jobs, std::move(judge));
 }
 
-void TrendScan::startFolder(std::string dir, bool subfolders, int jobs)
+void TrendScan::startFolder(std::string dir, bool subfolders, int jobs, StrokeJudge judge)
 {
     // A large tree takes a while to list: it is listed where the files are read.
     launch(
@@ -60,7 +60,7 @@ void TrendScan::startFolder(std::string dir, bool subfolders, int jobs)
                 shared.failures.push_back({std::move(folder), "the folder could not be read"});
             return std::move(listing.paths);
         },
-        FinalLink::Refuse, jobs);
+        FinalLink::Refuse, jobs, std::move(judge));
 }
 
 void TrendScan::letFinishedThreadsGo()
@@ -78,7 +78,7 @@ void TrendScan::letFinishedThreadsGo()
     }
 }
 
-void TrendScan::run(Shared& shared, const Listing& list, FinalLink links, int jobs,
+void TrendScan::run(Shared& shared, const Listing& list, FinalLink links, int jobs, const StrokeJudge& judge,
                     const std::function<void(std::size_t)>& gate)
 {
     std::vector<std::string> paths;
@@ -96,6 +96,7 @@ void TrendScan::run(Shared& shared, const Listing& list, FinalLink links, int jo
     options.jobs = jobs;
     options.links = links;
     options.stop = &shared.stop;
+    options.judge = judge;
     options.onFile = [&](std::size_t index, ScannedFile& file) {
         if (file.skipped) {
             const std::lock_guard lock(shared.mutex);
@@ -123,7 +124,7 @@ void TrendScan::run(Shared& shared, const Listing& list, FinalLink links, int jo
     shared.finished = true;
 }
 
-void TrendScan::launch(Listing list, FinalLink links, int jobs)
+void TrendScan::launch(Listing list, FinalLink links, int jobs, StrokeJudge judge)
 {
     if (m_current)
         m_current->stop = true;
@@ -132,8 +133,9 @@ void TrendScan::launch(Listing list, FinalLink links, int jobs)
     auto shared = std::make_shared<Shared>();
     m_current = shared;
     m_states.push_back(shared);
-    m_threads.emplace_back(
-        [shared, list = std::move(list), links, jobs, gate = m_gate] { run(*shared, list, links, jobs, gate); });
+    m_threads.emplace_back([shared, list = std::move(list), links, jobs, judge = std::move(judge), gate = m_gate] {
+        run(*shared, list, links, jobs, judge, gate);
+    });
     m_timer.start();
 }
 

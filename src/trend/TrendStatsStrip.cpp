@@ -21,7 +21,7 @@ TrendStatsStrip::TrendStatsStrip(QWidget* parent) : QWidget(parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(2);
-    const char* headings[] = {"Channel", "Count", "Mean", "SD", "Min", "Max", "Above", "Below", "Cpk"};
+    const char* headings[] = {"Channel", "Count", "Mean", "SD", "Min", "Max", "Above", "Below", "Cpk", "Out"};
     for (int col = 0; col < static_cast<int>(std::size(headings)); ++col) {
         auto* heading = new QLabel(QString::fromLatin1(headings[col]), this);
         QFont bold = heading->font();
@@ -65,6 +65,7 @@ void TrendStatsStrip::setStats(const SetStats& stats)
             QString::number(s.below),
             // Cpk is a ratio read to two places; one decimal would hide whether it reaches 1.33.
             s.cpk ? QString::number(*s.cpk, 'f', 2) : QString(),
+            QString::number(s.envelopeOut),
         };
         for (std::size_t f = 0; f < FigureCount; ++f)
             m_figures[c][f]->setText(texts[f]);

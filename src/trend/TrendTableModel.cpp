@@ -42,14 +42,35 @@ QString cellText(const StrokeSummary& stroke, const SummaryColumn& column)
                                 : QString();
 }
 
+const QColor Amber(255, 224, 160);
+const QColor Red(255, 204, 204);
+const QColor Green(206, 240, 206);
+
+// Reverse load: press builders allow about 10% of capacity and treat 15% as an alarm.
+QVariant reverseBackground(const std::optional<double>& share)
+{
+    if (!share || *share < 10)
+        return {};
+    return *share >= 15 ? Red : Amber;
+}
+
+QVariant textBackground(const std::string& text)
+{
+    if (text == "OK")
+        return Green;
+    if (text.empty())
+        return {};
+    return Red; // OUT, or a window that failed
+}
+
 QVariant statusBackground(LimitStatus status)
 {
     switch (status) {
     case LimitStatus::High:
     case LimitStatus::Low:
-        return QColor(255, 204, 204);
+        return Red;
     case LimitStatus::Ok:
-        return QColor(206, 240, 206);
+        return Green;
     default:
         return {};
     }
@@ -57,7 +78,20 @@ QVariant statusBackground(LimitStatus status)
 
 } // namespace
 
-TrendTableModel::TrendTableModel(QObject* parent) : QAbstractTableModel(parent), m_columns(summaryColumns()) {}
+TrendTableModel::TrendTableModel(QObject* parent) : QAbstractTableModel(parent), m_columns(&summaryColumns()) {}
+
+void TrendTableModel::setColumns(ColumnSet set)
+{
+    if (set == m_columnSet)
+        return;
+    // The columns of both sets begin alike, so a sort column stays valid.
+    beginResetModel();
+    m_columnSet = set;
+    m_columns = &summaryColumns(set);
+    if (m_sortColumn >= columnCount())
+        m_sortColumn = -1;
+    endResetModel();
+}
 
 int TrendTableModel::rowCount(const QModelIndex& parent) const
 {
@@ -66,14 +100,14 @@ int TrendTableModel::rowCount(const QModelIndex& parent) const
 
 int TrendTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_columns->size());
 }
 
 QVariant TrendTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const SummaryColumn& column = m_columns[static_cast<std::size_t>(index.column())];
+    const SummaryColumn& column = (*m_columns)[static_cast<std::size_t>(index.column())];
     const StrokeSummary& stroke = m_strokes[strokeOfRow(index.row())];
     switch (role) {
     case Qt::DisplayRole:
@@ -81,9 +115,18 @@ QVariant TrendTableModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (column.numeric ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::BackgroundRole:
-        if (column.field == Field::Status && column.channel >= 0)
+        switch (column.field) {
+        case Field::Status:
             return statusBackground(stroke.channels[static_cast<std::size_t>(column.channel)].status);
-        return {};
+        case Field::ReverseShare:
+            return reverseBackground(stroke.channels[static_cast<std::size_t>(column.channel)].reverseShare());
+        case Field::Envelope:
+        case Field::ChannelEnvelope:
+        case Field::Windows:
+            return textBackground(columnText(stroke, column));
+        default:
+            return {};
+        }
     default:
         return {};
     }
@@ -92,7 +135,7 @@ QVariant TrendTableModel::data(const QModelIndex& index, int role) const
 QVariant TrendTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
-        return QString::fromStdString(m_columns[static_cast<std::size_t>(section)].name);
+        return QString::fromStdString((*m_columns)[static_cast<std::size_t>(section)].name);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -105,6 +148,8 @@ bool TrendTableModel::accepts(const StrokeSummary& stroke) const
 {
     if (!m_filter.mode.empty() && stroke.mode != m_filter.mode)
         return false;
+    if (m_filter.outOnly && !(stroke.shape && stroke.shape->overall() == EnvelopeStatus::Out))
+        return false;
     return m_filter.job.isEmpty() || QString::fromLatin1(stroke.job).contains(m_filter.job, Qt::CaseInsensitive);
 }
 
@@ -112,7 +157,7 @@ void TrendTableModel::addKeys(std::size_t from)
 {
     if (m_sortColumn < 0)
         return;
-    const SummaryColumn& column = m_columns[static_cast<std::size_t>(m_sortColumn)];
+    const SummaryColumn& column = (*m_columns)[static_cast<std::size_t>(m_sortColumn)];
     if (column.numeric) {
         m_numberKeys.resize(from);
         for (std::size_t i = from; i < m_strokes.size(); ++i)
@@ -129,7 +174,7 @@ bool TrendTableModel::before(std::size_t a, std::size_t b) const
     // Empty cells go last whichever way the column is sorted: the values are
     // what a sort is asked for.
     const bool descending = m_sortOrder == Qt::DescendingOrder;
-    if (m_columns[static_cast<std::size_t>(m_sortColumn)].numeric) {
+    if ((*m_columns)[static_cast<std::size_t>(m_sortColumn)].numeric) {
         const double x = m_numberKeys[a];
         const double y = m_numberKeys[b];
         if (std::isnan(x) || std::isnan(y))

@@ -1,6 +1,7 @@
 #include "trend/TrendWindow.h"
 
 #include "analysis/SummaryTable.h"
+#include "overlay/OverlayWindow.h"
 #include "qtcore/LocalPath.h"
 #include "trend/TrendStatsStrip.h"
 #include "trend/TrendTableModel.h"
@@ -64,6 +65,15 @@ void TrendWindow::connectHandlers()
     on(Btn_Details, &QPushButton::clicked, &TrendWindow::Btn_DetailsClick);
     on(Act_CopyChart, &QAction::triggered, &TrendWindow::CopyChartClick);
     on(Act_ExportChart, &QAction::triggered, &TrendWindow::ExportChartClick);
+    on(Act_LearnReference, &QAction::triggered, &TrendWindow::LearnReferenceClick);
+    on(Act_OpenReference, &QAction::triggered, &TrendWindow::OpenReferenceClick);
+    on(Act_SaveReference, &QAction::triggered, &TrendWindow::SaveReferenceClick);
+    on(Act_ClearReference, &QAction::triggered, &TrendWindow::ClearReferenceClick);
+    on(Btn_Overlay, &QPushButton::clicked, &TrendWindow::Btn_OverlayClick);
+    on(Chk_OutOnly, &QCheckBox::toggled, &TrendWindow::filterChanged);
+    connect(Overlay, &OverlayWindow::windowsChanged, this,
+            guarded(this,
+                    [this](int channel, const std::vector<AngleWindow>& windows) { windowsEdited(channel, windows); }));
     connect(Act_ShowAll, &QAction::triggered, Chart, &TrendChart::resetZoom);
     on(Ed_Job, &QLineEdit::textChanged, &TrendWindow::filterChanged);
     on(Cb_Mode, &QComboBox::currentIndexChanged, &TrendWindow::filterChanged);
@@ -80,12 +90,43 @@ void TrendWindow::showPaths(const std::vector<std::string>& paths)
     show();
     raise();
     activateWindow();
-    startScan([&](TrendScan& scan) { scan.start(paths, FinalLink::Follow, TrendScan::defaultJobs()); }, paths.size());
+    m_folder.reset();
+    startScan([&](TrendScan& scan) { scan.start(paths, FinalLink::Follow, TrendScan::defaultJobs(), judge()); },
+              paths.size());
 }
 
 void TrendWindow::openFolder(const std::string& dir, bool subfolders)
 {
-    startScan([&](TrendScan& scan) { scan.startFolder(dir, subfolders, TrendScan::defaultJobs()); }, 0);
+    m_folder.emplace(dir, subfolders);
+    startScan([&](TrendScan& scan) { scan.startFolder(dir, subfolders, TrendScan::defaultJobs(), judge()); }, 0);
+}
+
+void TrendWindow::rescan()
+{
+    if (m_folder) {
+        const auto folder = *m_folder;
+        openFolder(folder.first, folder.second);
+        return;
+    }
+    // The files shown and those that could not be read, which may read now.
+    std::vector<std::string> paths;
+    paths.reserve(m_model->strokes().size() + m_failures.size());
+    for (const StrokeSummary& stroke : m_model->strokes())
+        paths.push_back(stroke.path);
+    for (const ScanFailure& failure : m_failures)
+        paths.push_back(failure.path);
+    startScan([&](TrendScan& scan) { scan.start(paths, FinalLink::Follow, TrendScan::defaultJobs(), judge()); },
+              paths.size());
+}
+
+StrokeJudge TrendWindow::judge() const
+{
+    if (!m_reference)
+        return {};
+    // The scan's threads hold the reference for as long as they read with it.
+    return [reference = m_reference](const SignatureRecord& record, StrokeSummary& summary) {
+        summary.shape = compareStroke(*reference, record);
+    };
 }
 
 void TrendWindow::startScan(const std::function<void(TrendScan&)>& start, std::size_t total)
@@ -170,6 +211,7 @@ void TrendWindow::filterChanged()
 {
     TrendFilter filter;
     filter.job = Ed_Job->text();
+    filter.outOnly = Chk_OutOnly->isChecked();
     if (Cb_Mode->currentIndex() > 0)
         filter.mode = Cb_Mode->currentData().toString().toStdString();
     m_model->setFilter(std::move(filter));

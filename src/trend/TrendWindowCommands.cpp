@@ -139,7 +139,7 @@ void TrendWindow::exportSummary(const QString& path)
     for (const std::size_t i : m_model->filtered())
         strokes.push_back(m_model->strokes()[i]);
     sortStrokes(strokes);
-    const IoResult written = storeSummaryCsv(toPath(path), strokes);
+    const IoResult written = storeSummaryCsv(toPath(path), strokes, m_model->columnSet());
     if (!written)
         dialogs().error(
             this, QStringLiteral("%1 could not be written:\n%2").arg(path, QString::fromStdString(written.reason)),

@@ -1,6 +1,8 @@
 // The Trend window's controls: commands and filters above, the scan's state
 // under them, the table and the chart sharing the middle, the statistics below.
+#include "TrendColumns.h"
 #include "analysis/SummaryTable.h"
+#include "overlay/OverlayWindow.h"
 #include "trend/TrendStatsStrip.h"
 #include "trend/TrendTableModel.h"
 #include "trend/TrendWindow.h"
@@ -32,8 +34,6 @@ QLabel* caption(QWidget* parent, const char* text, QWidget* buddy)
     return label;
 }
 
-// A column wide enough for its name (and the sort arrow) and for a typical
-// value, so the first look at the table reads without dragging edges.
 int columnOf(SummaryColumn::Field field)
 {
     const std::vector<SummaryColumn>& columns = summaryColumns();
@@ -43,13 +43,14 @@ int columnOf(SummaryColumn::Field field)
     return -1;
 }
 
-void fitColumns(QTableView& table)
+} // namespace
+
+void fitColumns(QTableView& table, const std::vector<SummaryColumn>& columns)
 {
     using Field = SummaryColumn::Field;
     QHeaderView& header = *table.horizontalHeader();
     const QFontMetrics cells = table.fontMetrics();
     const QFontMetrics names = header.fontMetrics();
-    const auto& columns = summaryColumns();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const char* sample = "-0000.0";
         switch (columns[i].field) {
@@ -81,8 +82,6 @@ void fitColumns(QTableView& table)
     }
 }
 
-} // namespace
-
 void TrendWindow::buildControls()
 {
     auto* page = new QVBoxLayout(this);
@@ -91,6 +90,7 @@ void TrendWindow::buildControls()
     page->addWidget(buildTableAndChart(), 1);
     Stats = makeWidget<TrendStatsStrip>(this, "Stats");
     page->addWidget(Stats);
+    Overlay = makeWidget<OverlayWindow>(this, "Fm_Overlay");
 }
 
 QLayout* TrendWindow::buildCommands()
@@ -149,15 +149,30 @@ QLayout* TrendWindow::buildScanState()
     // this row has room to spare there for the chart's commands.
     Btn_Chart = makeWidget<QPushButton>(this, "Btn_Chart");
     Btn_Chart->setText(QStringLiteral("C&hart"));
+    Chk_OutOnly = makeWidget<QCheckBox>(this, "Chk_OutOnly");
+    Chk_OutOnly->setText(QStringLiteral("O&UT only"));
+    Chk_OutOnly->setToolTip(QStringLiteral("Only the strokes whose curves left the reference's band"));
+    Chk_OutOnly->setEnabled(false);
+    Btn_Reference = makeWidget<QPushButton>(this, "Btn_Reference");
+    Btn_Reference->setText(QStringLiteral("&Reference"));
+    Btn_Overlay = makeWidget<QPushButton>(this, "Btn_Overlay");
+    Btn_Overlay->setText(QStringLiteral("Over&lay"));
+    Btn_Overlay->setToolTip(QStringLiteral("The selected strokes' curves over crank angle, against the reference"));
+    Lb_Reference = makeWidget<QLabel>(this, "Lb_Reference");
     state->addWidget(Pb_Scan);
     state->addWidget(Btn_Cancel);
     state->addSpacing(12);
     state->addWidget(Lb_Rows);
     state->addSpacing(12);
+    state->addWidget(Lb_Reference);
+    state->addSpacing(12);
     state->addWidget(Lb_NoTime);
     state->addStretch(1);
     state->addWidget(Lb_Unreadable);
     state->addWidget(Btn_Details);
+    state->addWidget(Chk_OutOnly);
+    state->addWidget(Btn_Reference);
+    state->addWidget(Btn_Overlay);
     state->addWidget(Btn_Chart);
     return state;
 }
@@ -178,7 +193,7 @@ QWidget* TrendWindow::buildTableAndChart()
     Tbl_Strokes->verticalHeader()->hide();
     Tbl_Strokes->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Tbl_Strokes->verticalHeader()->setDefaultSectionSize(Tbl_Strokes->fontMetrics().height() + 6);
-    fitColumns(*Tbl_Strokes);
+    fitColumns(*Tbl_Strokes, m_model->columns());
     // Strokes stand in the order they were made, as in the summary file,
     // whichever thread read them first; rows arriving are merged into place.
     Tbl_Strokes->setSortingEnabled(true);
@@ -222,4 +237,19 @@ void TrendWindow::buildChartCommands()
     menu->addAction(Act_CopyChart);
     menu->addAction(Act_ExportChart);
     Btn_Chart->setMenu(menu);
+
+    Act_LearnReference = command("Act_LearnReference", "&Learn from Selected");
+    Act_OpenReference = command("Act_OpenReference", "&Open Reference...");
+    Act_SaveReference = command("Act_SaveReference", "&Save Reference...");
+    Act_ClearReference = command("Act_ClearReference", "&Clear Reference");
+    Act_SaveReference->setEnabled(false);
+    Act_ClearReference->setEnabled(false);
+    auto* references = new QMenu(Btn_Reference);
+    references->setObjectName(QStringLiteral("Mn_Reference"));
+    references->addAction(Act_LearnReference);
+    references->addAction(Act_OpenReference);
+    references->addAction(Act_SaveReference);
+    references->addSeparator();
+    references->addAction(Act_ClearReference);
+    Btn_Reference->setMenu(references);
 }

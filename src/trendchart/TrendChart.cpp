@@ -102,6 +102,8 @@ void TrendChart::addStrokes(std::span<const TrendStroke> strokes)
             }
             if (s.outOfLimits[c])
                 flags = static_cast<std::uint8_t>(flags | (1u << c));
+            if (s.shapeOut[c])
+                flags = static_cast<std::uint8_t>(flags | (1u << (4 + c)));
         }
         m_outFlags.push_back(flags);
         if (flags)

@@ -1,5 +1,6 @@
-// Saving the trend chart as a file: drawn whole into memory first, then put in
-// place in one step, so a failed or interrupted save leaves no partial file.
+// Saving a chart as a file: drawn whole into memory first, then put in place
+// in one step, so a failed or interrupted save leaves no partial file.
+#include "trendchart/PaintingExport.h"
 #include "trendchart/TrendChart.h"
 
 #include "common/AtomicFileWriter.h"
@@ -26,10 +27,11 @@ bool fail(QString* error, const QString& text)
 
 } // namespace
 
-bool TrendChart::exportTo(const QString& path, QString* error) const
+bool exportPainting(const QString& path, QSize size, const QString& title,
+                    const std::function<void(QPainter&, const QRect&)>& draw, QString* error)
 {
     const QString kind = QFileInfo(path).suffix().toLower();
-    const QSize size = this->size().expandedTo(QSize(1, 1));
+    size = size.expandedTo(QSize(1, 1));
     const QRect area(QPoint(0, 0), size);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -39,7 +41,7 @@ bool TrendChart::exportTo(const QString& path, QString* error) const
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            renderChart(painter, area);
+            draw(painter, area);
         }
         if (!image.save(&buffer, "PNG"))
             return fail(error, QStringLiteral("Unable to write to %1").arg(path));
@@ -48,11 +50,11 @@ bool TrendChart::exportTo(const QString& path, QString* error) const
         svg.setOutputDevice(&buffer);
         svg.setSize(size);
         svg.setViewBox(area);
-        svg.setTitle(QStringLiteral("Trend"));
+        svg.setTitle(title);
         QPainter painter;
         if (!painter.begin(&svg))
             return fail(error, QStringLiteral("Unable to write to %1").arg(path));
-        renderChart(painter, area);
+        draw(painter, area);
         painter.end();
     } else if (kind == QLatin1String("pdf")) {
         // One page the chart's size, one point to a pixel, no margins.
@@ -60,11 +62,11 @@ bool TrendChart::exportTo(const QString& path, QString* error) const
         pdf.setResolution(72);
         pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF());
-        pdf.setTitle(QStringLiteral("Trend"));
+        pdf.setTitle(title);
         QPainter painter;
         if (!painter.begin(&pdf))
             return fail(error, QStringLiteral("Unable to write to %1").arg(path));
-        renderChart(painter, area);
+        draw(painter, area);
         painter.end();
     } else {
         return fail(error, QStringLiteral("Cannot save %1: the name must end in .png, .svg or .pdf").arg(path));
@@ -81,4 +83,11 @@ bool TrendChart::exportTo(const QString& path, QString* error) const
         return fail(error,
                     QStringLiteral("Unable to write to %1: %2").arg(path, QString::fromStdString(committed.reason)));
     return true;
+}
+
+bool TrendChart::exportTo(const QString& path, QString* error) const
+{
+    return exportPainting(
+        path, size(), QStringLiteral("Trend"),
+        [this](QPainter& painter, const QRect& area) { renderChart(painter, area); }, error);
 }

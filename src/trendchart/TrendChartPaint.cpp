@@ -17,6 +17,9 @@ const QColor AxisColour(64, 64, 64);
 const QColor GridColour(224, 224, 224);
 const QColor TextColour(0, 0, 0);
 const QColor OutOfLimitsEdge(220, 0, 0);
+// Curves outside a reference's band: a purple diamond, told apart from the
+// red ring of a peak out of its limits by shape as well as colour.
+const QColor ShapeOutEdge(130, 30, 160);
 const QColor SelectedEdge(0, 0, 0);
 const QColor SelectedHalo(255, 255, 255);
 
@@ -37,8 +40,10 @@ QRectF markerClip(const QRect& plot)
 class Marker
 {
 public:
-    Marker(QPainter& painter, double radius, const QPen& pen, const QBrush& brush, const QPen& halo = Qt::NoPen)
-        : m_painter(painter), m_radius(radius), m_pen(pen), m_brush(brush), m_halo(halo)
+    enum class Shape { Circle, Diamond };
+    Marker(QPainter& painter, double radius, const QPen& pen, const QBrush& brush, const QPen& halo = Qt::NoPen,
+           Shape shape = Shape::Circle)
+        : m_painter(painter), m_radius(radius), m_pen(pen), m_brush(brush), m_halo(halo), m_shape(shape)
     {
         const QPaintEngine* engine = painter.paintEngine();
         if (!engine || engine->type() != QPaintEngine::Raster || painter.transform().type() > QTransform::TxTranslate)
@@ -72,6 +77,13 @@ private:
         }
         p.setPen(m_pen);
         p.setBrush(m_brush);
+        if (m_shape == Shape::Diamond) {
+            const double r = m_radius;
+            const QPointF corners[] = {centre + QPointF(0, -r), centre + QPointF(r, 0), centre + QPointF(0, r),
+                                       centre + QPointF(-r, 0)};
+            p.drawPolygon(corners, 4);
+            return;
+        }
         p.drawEllipse(centre, m_radius, m_radius);
     }
 
@@ -80,6 +92,7 @@ private:
     QPen m_pen;
     QBrush m_brush;
     QPen m_halo;
+    Shape m_shape;
     QImage m_stamp;
     QPointF m_offset;
 };
@@ -291,6 +304,18 @@ void TrendChart::paintMarkers(QPainter& painter, const QRect& plot, const TrendR
         at = trendPixel(plot, range, m_x[i], v);
         return v >= range.y0 && v <= range.y1;
     };
+    // Out of the reference's band: a larger purple diamond under the ring, so
+    // a stroke that is both shows both.
+    for (int c = 0; c < TrendChannels; ++c) {
+        Marker marker(painter, OutOfLimitsRadius + 2.5, QPen(ShapeOutEdge, 1.5), Qt::NoBrush, Qt::NoPen,
+                      Marker::Shape::Diamond);
+        for (const std::int32_t id : m_outIds) {
+            const auto i = static_cast<std::size_t>(id);
+            QPointF at;
+            if ((m_outFlags[i] & (1u << (4 + c))) && visibleAt(i, c, at))
+                marker.at(at);
+        }
+    }
     // Out of limits: the channel's colour in a red ring, over every line.
     for (int c = 0; c < TrendChannels; ++c) {
         Marker marker(painter, OutOfLimitsRadius, QPen(OutOfLimitsEdge, 1.5), channelColour(c));

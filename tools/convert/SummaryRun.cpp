@@ -4,11 +4,10 @@
 #include "analysis/ChannelStats.h"
 #include "analysis/SummaryScan.h"
 #include "analysis/SummaryTable.h"
+#include "monitor/LearnFromFiles.h"
 #include "monitor/ReferenceFile.h"
-#include "signature/SignatureFile.h"
 
 #include <cstdio>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -113,31 +112,20 @@ int runSummaryOfFolder(const std::string& dir, SummaryRequest request)
 
 int runLearnReference(const std::vector<std::string>& inputs, const LearnRequest& request)
 {
-    const std::atomic<bool>* stop = catchStopSignals();
-    ReferenceLearner learner;
-    SignatureRecord record;
     std::vector<FileId> read(inputs.size());
-    bool allUsed = true;
     // In the order given, on one thread: the first usable stroke sets the
     // look window, and a thousand strokes take a few milliseconds to read.
-    for (std::size_t i = 0; i < inputs.size() && !stop->load(); ++i) {
-        const SignatureRead got = readSignatureFields(inputs[i], record, request.links);
-        read[i] = {got.device, got.inode};
-        if (!got) {
-            std::fprintf(stderr, "%s: cannot open %s: %s\n", ConvertProgram, inputs[i].c_str(), got.reason.c_str());
-            allUsed = false;
-        } else if (const std::string refused = learner.add(record); !refused.empty()) {
-            std::fprintf(stderr, "%s: not learned from %s: %s\n", ConvertProgram, inputs[i].c_str(), refused.c_str());
-            allUsed = false;
-        }
-    }
+    const LearnOutcome learned = learnFromFiles(inputs, request.settings, request.links, catchStopSignals(),
+                                                [&](std::size_t i, const SignatureRead& got) {
+                                                    read[i] = {got.device, got.inode};
+                                                });
     if (stopSignalSeen() != 0)
         return 128 + stopSignalSeen();
-    Reference reference;
-    try {
-        reference = learner.finish(request.settings);
-    } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "%s: no reference written: %s\n", ConvertProgram, e.what());
+    for (const NotLearned& file : learned.notLearned)
+        std::fprintf(stderr, "%s: %s %s: %s\n", ConvertProgram, file.unreadable ? "cannot open" : "not learned from",
+                     file.path.c_str(), file.reason.c_str());
+    if (!learned.reference) {
+        std::fprintf(stderr, "%s: no reference written: %s\n", ConvertProgram, learned.error.c_str());
         return 1;
     }
     if (const std::string* input = inputAtOutput(inputs, read, request.output)) {
@@ -145,13 +133,13 @@ int runLearnReference(const std::vector<std::string>& inputs, const LearnRequest
                      input->c_str());
         return 1;
     }
-    if (const IoResult stored = storeReference(request.output, reference); !stored) {
+    if (const IoResult stored = storeReference(request.output, *learned.reference); !stored) {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, request.output.c_str(),
                      stored.reason.c_str());
         return 1;
     }
-    std::printf("reference learned from %zu of %zu file(s)\n", learner.count(), inputs.size());
-    return allUsed ? 0 : 1;
+    std::printf("reference learned from %zu of %zu file(s)\n", learned.used, inputs.size());
+    return learned.notLearned.empty() ? 0 : 1;
 }
 
 int runLearnReferenceOfFolder(const std::string& dir, LearnRequest request)

@@ -76,7 +76,7 @@ std::string columnText(const StrokeSummary& stroke, const SummaryColumn& column)
 // The whole summary file: a header row, then one row per stroke in the order
 // given; fields holding a comma, a quote, a CR or an LF quoted (quotes
 // doubled); every line ends in CR LF, as the reports do.
-std::string summaryCsv(std::span<const StrokeSummary> strokes);
+std::string summaryCsv(std::span<const StrokeSummary> strokes, ColumnSet set = ColumnSet::Peaks);
 // Sorts strokes into the summary's order (strokeOrderBefore).
 void sortStrokes(std::vector<StrokeSummary>& strokes);
 // Writes summaryCsv(strokes) to path whole or not at all, replacing any

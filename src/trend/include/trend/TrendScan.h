@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/StrokeSummary.h"
+#include "analysis/SummaryScan.h"
 #include "common/RegularFile.h"
 
 #include <QObject>
@@ -53,11 +54,12 @@ public:
 
     // Starts reading paths on up to jobs threads; a scan still running is
     // abandoned first: what it reads from then on is never handed over.
-    void start(std::vector<std::string> paths, FinalLink links, int jobs);
+    // judge, when set, runs on every stroke read (its curves against a reference).
+    void start(std::vector<std::string> paths, FinalLink links, int jobs, StrokeJudge judge = {});
     // The same for the signature files of a folder (and of the folders below
     // it), listed on the scan's thread, links neither followed nor read.
     // Subfolders that cannot be read are handed over as failures.
-    void startFolder(std::string dir, bool subfolders, int jobs);
+    void startFolder(std::string dir, bool subfolders, int jobs, StrokeJudge judge = {});
     // Asks the running scan to skip the files it has not started; what it has
     // read still comes, and finished follows.
     void stop();
@@ -81,10 +83,10 @@ signals:
 private:
     struct Shared;
     using Listing = std::function<std::vector<std::string>(Shared&)>;
-    void launch(Listing list, FinalLink links, int jobs);
+    void launch(Listing list, FinalLink links, int jobs, StrokeJudge judge);
     void letFinishedThreadsGo();
     // The body of a scan's thread: lists, reads, and hands over into shared.
-    static void run(Shared& shared, const Listing& list, FinalLink links, int jobs,
+    static void run(Shared& shared, const Listing& list, FinalLink links, int jobs, const StrokeJudge& judge,
                     const std::function<void(std::size_t)>& gate);
     void drain();
 

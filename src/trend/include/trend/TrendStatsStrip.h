@@ -10,12 +10,13 @@ class QLabel;
 
 // The statistics of the strokes shown, one row per channel: count, mean,
 // standard deviation, lowest and highest peak, how many were above and below
-// their limits, and Cpk where the strokes share their limits.
+// their limits, Cpk where the strokes share their limits, and how many curves
+// lay outside a reference's band.
 class TrendStatsStrip : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int FigureCount = 8; // Count, Mean, SD, Min, Max, Above, Below, Cpk
+    static constexpr int FigureCount = 9; // Count, Mean, SD, Min, Max, Above, Below, Cpk, Out
 
     explicit TrendStatsStrip(QWidget* parent = nullptr);
 

@@ -12,11 +12,13 @@
 #include <vector>
 
 // Which strokes the table shows: those whose job contains the text (letter
-// case ignored) and, unless mode is empty, whose mode is mode.
+// case ignored), unless mode is empty whose mode is mode, and with outOnly
+// those whose curves left a reference's band.
 struct TrendFilter
 {
     QString job;
     std::string mode;
+    bool outOnly = false;
 };
 
 // The strokes of a trend as a table, one row per stroke, the columns of the
@@ -59,6 +61,11 @@ public:
     // The modes of the strokes read, each once, sorted.
     const std::vector<std::string>& modes() const { return m_modes; }
 
+    // The summary's columns, or those with a reference's; the rows stay.
+    void setColumns(ColumnSet set);
+    ColumnSet columnSet() const { return m_columnSet; }
+    const std::vector<SummaryColumn>& columns() const { return *m_columns; }
+
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
@@ -71,7 +78,8 @@ private:
     void reorder(std::vector<std::size_t> rows);
     void indexRows();
 
-    const std::vector<SummaryColumn>& m_columns;
+    ColumnSet m_columnSet = ColumnSet::Peaks;
+    const std::vector<SummaryColumn>* m_columns;
     std::vector<StrokeSummary> m_strokes;
     std::vector<std::size_t> m_filtered;
     std::vector<std::size_t> m_rows;

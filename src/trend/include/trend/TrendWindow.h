@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/Reference.h"
 #include "trend/TrendFeed.h"
 #include "trend/TrendScan.h"
 
@@ -7,6 +8,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class OverlayWindow;
 class TrendChart;
 class TrendStatsStrip;
 class TrendTableModel;
@@ -41,6 +45,7 @@ public:
                                                 "Chart drawing (*.svg)|*.svg|Chart document (*.pdf)|*.pdf";
     static constexpr const char* ChartFilter =
         "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf";
+    static constexpr const char* ReferenceFilter = "Reference signature (*.csv)|*.csv|All files (*)|*";
 
     TrendWindow(QWidget* parent, ShowFiles showFiles);
     ~TrendWindow() override;
@@ -67,6 +72,16 @@ public:
     // The context menu takes the right click that otherwise shows everything
     // again; the menu offers that instead.
     QAction* Act_ShowAll = nullptr;
+    // The reference signature's commands, on this button's menu.
+    QPushButton* Btn_Reference = nullptr;
+    QAction* Act_LearnReference = nullptr;
+    QAction* Act_OpenReference = nullptr;
+    QAction* Act_SaveReference = nullptr;
+    QAction* Act_ClearReference = nullptr;
+    QCheckBox* Chk_OutOnly = nullptr;
+    QPushButton* Btn_Overlay = nullptr;
+    QLabel* Lb_Reference = nullptr;
+    OverlayWindow* Overlay = nullptr;
     QProgressBar* Pb_Scan = nullptr;
     QPushButton* Btn_Cancel = nullptr;
     QLabel* Lb_Rows = nullptr;
@@ -91,6 +106,16 @@ public:
     void CopyChartClick();
     // The chart alone as a PNG, SVG or PDF file, the format chosen by the name.
     void ExportChartClick();
+    void LearnReferenceClick();
+    void OpenReferenceClick();
+    void SaveReferenceClick();
+    void ClearReferenceClick();
+    void Btn_OverlayClick();
+
+    // Compares every stroke with reference (none: with nothing), reading the
+    // strokes shown again.
+    void setReference(std::shared_ptr<const Reference> reference);
+    const Reference* reference() const { return m_reference.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -105,6 +130,15 @@ private:
     // Empties the window and starts a scan through start; total: the files it
     // reads, when known before they are listed.
     void startScan(const std::function<void(TrendScan&)>& start, std::size_t total);
+    // Reads the strokes shown again, from the folder or the files they came from.
+    void rescan();
+    // What a scan runs on every stroke: its curves against the reference.
+    StrokeJudge judge() const;
+    void referenceChanged();
+    void windowsEdited(int channel, const std::vector<AngleWindow>& windows);
+    // The files of the selected strokes, top to bottom.
+    std::vector<std::string> selectedPaths() const;
+    FinalLink strokeLinks() const { return m_folder ? FinalLink::Refuse : FinalLink::Follow; }
     void scanArrived(TrendScanBatch& batch);
     void scanFinished();
     void showProgress(std::size_t done, std::size_t total);
@@ -136,4 +170,9 @@ private:
     QString m_lastFolder;
     QString m_exportName;
     QString m_chartName; // Export Chart's last name, offered again
+    QString m_referenceName;
+    std::shared_ptr<const Reference> m_reference;
+    // The folder the strokes shown were read from, and whether with its
+    // subfolders; none when they came as files.
+    std::optional<std::pair<std::string, bool>> m_folder;
 };

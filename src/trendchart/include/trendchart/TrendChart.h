@@ -26,6 +26,7 @@ struct TrendStroke
     double x = 0; // stroke count, or seconds since 1970 in civil time (no zone), as the axis says
     std::array<float, TrendChannels> peak{}; // NaN: no value, not drawn
     std::array<bool, TrendChannels> outOfLimits{};
+    std::array<bool, TrendChannels> shapeOut{}; // the curve outside a reference's band
 };
 
 enum class TrendAxis { StrokeCount, Timestamp };
@@ -46,7 +47,8 @@ struct TrendRange
 // or time, four channels, drawn by the widget itself: each pixel column shows
 // the lowest to highest value that fell into it, so a paint costs one pass over
 // the strokes and a few lines per column however many strokes there are.
-// Strokes out of their limits and selected strokes are marked on top. Drag a
+// Strokes out of their limits (red rings), strokes whose curve left a
+// reference's band (purple diamonds) and selected strokes are marked on top. Drag a
 // rectangle to zoom into it; a right click, or a rectangle dragged toward the
 // top left, shows everything again. Channels are numbered 0 to 3.
 class TrendChart : public QWidget
@@ -133,7 +135,7 @@ private:
     // Strokes by field, so that a pass over one channel reads only its values.
     std::vector<double> m_x;
     std::array<std::vector<float>, TrendChannels> m_peak;
-    std::vector<std::uint8_t> m_outFlags; // bit c: channel c out of limits
+    std::vector<std::uint8_t> m_outFlags; // bit c: channel c out of limits; bit 4 + c: its curve out of the band
     std::vector<std::int32_t> m_outIds;   // strokes with any bit set, ascending
     std::vector<std::int32_t> m_selected; // as set; checked against the strokes when drawn
     // Extent of the finite values, kept up to date as batches arrive.

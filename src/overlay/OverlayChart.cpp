@@ -1,0 +1,345 @@
+#include "overlay/OverlayChart.h"
+
+#include "chart/AxisLabels.h"
+#include "trendchart/PaintingExport.h"
+#include "trendchart/TrendChart.h"
+
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int Channels = SignatureRecord::ChannelCount;
+constexpr int Points = SignatureRecord::PointCount;
+
+const QColor StrokeColour(40, 70, 130);
+const QColor OutColour(215, 40, 20);
+const QColor BandColour(120, 190, 120, 90);
+const QColor MeanColour(20, 20, 20);
+const QColor WindowColour(90, 20, 150);
+const QColor GridColour(225, 225, 225);
+const QColor AxisColour(90, 90, 90);
+
+QFont overlayFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(11);
+    return font;
+}
+
+QPointF pixel(const QRect& plot, double x0, double x1, double y0, double y1, double x, double y)
+{
+    const double px = plot.left() + (x - x0) / (x1 - x0) * plot.width();
+    const double py = plot.bottom() + 1 - (y - y0) / (y1 - y0) * plot.height();
+    // Far-off values are held just outside the plot, where the clip hides them.
+    return {std::clamp(px, plot.left() - 50.0, plot.right() + 50.0),
+            std::clamp(py, plot.top() - 50.0, plot.bottom() + 50.0)};
+}
+
+} // namespace
+
+OverlayStroke overlayStroke(const SignatureRecord& record, QString name)
+{
+    OverlayStroke s;
+    s.name = std::move(name);
+    s.start = record.windowStartAngle();
+    s.step = record.angleStep();
+    for (int c = 0; c < Channels; ++c)
+        record.loads(c, s.load[static_cast<std::size_t>(c)]);
+    return s;
+}
+
+OverlayChart::OverlayChart(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void OverlayChart::setStrokes(std::vector<OverlayStroke> strokes)
+{
+    m_strokes = std::move(strokes);
+    updateRanges();
+}
+
+void OverlayChart::setOut(const std::vector<std::array<bool, SignatureRecord::ChannelCount>>& out)
+{
+    for (std::size_t i = 0; i < m_strokes.size(); ++i)
+        m_strokes[i].out = i < out.size() ? out[i] : std::array<bool, Channels>{};
+    update();
+}
+
+void OverlayChart::setReference(std::shared_ptr<const Reference> reference)
+{
+    m_reference = std::move(reference);
+    updateRanges();
+}
+
+OverlayChart::Range OverlayChart::channelRange(int c) const
+{
+    const auto uc = static_cast<std::size_t>(c);
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (const OverlayStroke& s : m_strokes) {
+        x0 = std::min({x0, s.start, s.start + (Points - 1) * s.step});
+        x1 = std::max({x1, s.start, s.start + (Points - 1) * s.step});
+        const auto [lo, hi] = std::minmax_element(s.load[uc].begin(), s.load[uc].end());
+        y0 = std::min(y0, double(*lo));
+        y1 = std::max(y1, double(*hi));
+    }
+    if (m_reference) {
+        const ChannelReference& ch = m_reference->channels[uc];
+        x0 = std::min(x0, m_reference->angle(0));
+        x1 = std::max(x1, m_reference->angle(Points - 1));
+        y0 = std::min(y0, *std::min_element(ch.lower.begin(), ch.lower.end()));
+        y1 = std::max(y1, *std::max_element(ch.upper.begin(), ch.upper.end()));
+        for (const AngleWindow& w : ch.windows)
+            for (const auto& limit : {w.low, w.high})
+                if (limit) {
+                    y0 = std::min(y0, *limit);
+                    y1 = std::max(y1, *limit);
+                }
+    }
+    if (!std::isfinite(x0) || !(x1 > x0)) {
+        x0 = std::isfinite(x0) ? x0 - 1 : 0;
+        x1 = x0 + 2;
+    }
+    if (!std::isfinite(y0)) {
+        y0 = 0;
+        y1 = 1;
+    }
+    const AxisScale y = outwardScale(y0, y1, 6, 0.1);
+    return {x0, x1, y.lo, y.hi};
+}
+
+void OverlayChart::updateRanges()
+{
+    for (int c = 0; c < Channels; ++c)
+        m_ranges[static_cast<std::size_t>(c)] = channelRange(c);
+    update();
+}
+
+QRect OverlayChart::plotRect(const QRect& target, int channel, int textHeight)
+{
+    // Two by two under a line of text; room on the left for the load labels
+    // and below for the angles.
+    const int top = target.top() + textHeight + 8;
+    const int cellW = target.width() / 2;
+    const int cellH = (target.bottom() + 1 - top) / 2;
+    const int col = channel % 2;
+    const int row = channel / 2;
+    const QRect cell(target.left() + col * cellW, top + row * cellH, cellW, cellH);
+    const int left = textHeight * 4;
+    return cell.adjusted(left, textHeight + 4, -10, -(textHeight * 2 + 6));
+}
+
+void OverlayChart::renderChart(QPainter& painter, const QRect& target) const
+{
+    painter.save();
+    painter.fillRect(target, Qt::white);
+    const QFont font = overlayFont();
+    painter.setFont(font);
+    const int text = QFontMetrics(font).height();
+
+    std::size_t out = 0;
+    for (const OverlayStroke& s : m_strokes)
+        out += std::any_of(s.out.begin(), s.out.end(), [](bool b) { return b; });
+    QString heading =
+        m_strokes.size() == 1 ? QStringLiteral("1 stroke") : QStringLiteral("%1 strokes").arg(m_strokes.size());
+    if (m_reference)
+        heading += QStringLiteral(", %1 OUT; band of a reference learned from %2 strokes (K %3, T %4\u00b0, M %5%)")
+                       .arg(out)
+                       .arg(m_reference->strokes)
+                       .arg(m_reference->settings.sigma)
+                       .arg(m_reference->settings.angleTolerance)
+                       .arg(m_reference->settings.marginPercent);
+    else
+        heading += QStringLiteral("; no reference");
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(target.left() + 8, target.top() + 4, target.width() - 16, text),
+                     Qt::AlignLeft | Qt::AlignVCenter, heading);
+    for (int c = 0; c < Channels; ++c)
+        paintPlot(painter, plotRect(target, c, text), c, font);
+    painter.restore();
+}
+
+void OverlayChart::paintPlot(QPainter& painter, const QRect& plot, int c, const QFont& font) const
+{
+    if (plot.width() < 10 || plot.height() < 10)
+        return;
+    const Range& r = m_ranges[static_cast<std::size_t>(c)];
+    const QFontMetrics metrics(font);
+    const int text = metrics.height();
+
+    // Grid, frame and labels.
+    const double xStep = niceStep(r.x1 - r.x0, std::max(2, plot.width() / 70), 1);
+    const double yStep = niceStep(r.y1 - r.y0, std::max(2, plot.height() / 40), 0.1);
+    const int yDecimals = decimalsFor(yStep, 2);
+    painter.setPen(QPen(GridColour, 0));
+    const QList<double> xTicks = ticksWithin(r.x0, r.x1, xStep);
+    const QList<double> yTicks = ticksWithin(r.y0, r.y1, yStep);
+    for (const double x : xTicks) {
+        const QPointF p = pixel(plot, r.x0, r.x1, r.y0, r.y1, x, r.y0);
+        painter.drawLine(QPointF(p.x(), plot.top()), QPointF(p.x(), plot.bottom()));
+    }
+    for (const double y : yTicks) {
+        const QPointF p = pixel(plot, r.x0, r.x1, r.y0, r.y1, r.x0, y);
+        painter.drawLine(QPointF(plot.left(), p.y()), QPointF(plot.right(), p.y()));
+    }
+    painter.setPen(AxisColour);
+    for (const double x : xTicks) {
+        const QPointF p = pixel(plot, r.x0, r.x1, r.y0, r.y1, x, r.y0);
+        const QString label = formatAxisNumber(x, NumberFormat::grouped1());
+        const int w = metrics.horizontalAdvance(label);
+        painter.drawText(QRect(int(p.x()) - w / 2, plot.bottom() + 3, w, text), Qt::AlignCenter, label);
+    }
+    for (const double y : yTicks) {
+        const QPointF p = pixel(plot, r.x0, r.x1, r.y0, r.y1, r.x0, y);
+        const QString label = QString::number(y, 'f', yDecimals);
+        painter.drawText(QRect(plot.left() - 4 - text * 4, int(p.y()) - text / 2, text * 4, text),
+                         Qt::AlignRight | Qt::AlignVCenter, label);
+    }
+    painter.drawText(QRect(plot.left(), plot.bottom() + 3 + text, plot.width(), text), Qt::AlignCenter,
+                     QStringLiteral("Crank angle (\u00b0)"));
+    QFont bold = font;
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(TrendChart::channelColour(c));
+    painter.drawText(QRect(plot.left(), plot.top() - text - 2, plot.width(), text), Qt::AlignLeft | Qt::AlignBottom,
+                     QStringLiteral("Ch%1").arg(c + 1));
+    painter.setFont(font);
+
+    painter.save();
+    painter.setClipRect(plot);
+    if (m_reference) {
+        // The band under the curves.
+        const ChannelReference& ch = m_reference->channels[static_cast<std::size_t>(c)];
+        QPolygonF band;
+        band.reserve(2 * Points);
+        for (int i = 0; i < Points; ++i)
+            band << pixel(plot, r.x0, r.x1, r.y0, r.y1, m_reference->angle(i), ch.upper[static_cast<std::size_t>(i)]);
+        for (int i = Points - 1; i >= 0; --i)
+            band << pixel(plot, r.x0, r.x1, r.y0, r.y1, m_reference->angle(i), ch.lower[static_cast<std::size_t>(i)]);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BandColour);
+        painter.drawPolygon(band);
+    }
+    // Light enough that a thousand strokes show where most of them run.
+    const auto n = static_cast<int>(std::max<std::size_t>(m_strokes.size(), 1));
+    QColor light = StrokeColour;
+    light.setAlpha(std::clamp(1500 / n, 14, 200));
+    const auto uc = static_cast<std::size_t>(c);
+    QPolygonF line(Points);
+    const auto drawStroke = [&](const OverlayStroke& s) {
+        for (int i = 0; i < Points; ++i)
+            line[i] =
+                pixel(plot, r.x0, r.x1, r.y0, r.y1, s.start + i * s.step, s.load[uc][static_cast<std::size_t>(i)]);
+        painter.drawPolyline(line);
+    };
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(light, 1));
+    for (const OverlayStroke& s : m_strokes)
+        if (!s.out[uc])
+            drawStroke(s);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(OutColour, 1.4));
+    for (const OverlayStroke& s : m_strokes)
+        if (s.out[uc])
+            drawStroke(s);
+    if (m_reference)
+        paintReference(painter, plot, c, r);
+    painter.restore();
+    painter.setPen(AxisColour);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot);
+}
+
+void OverlayChart::paintReference(QPainter& painter, const QRect& plot, int c, const Range& r) const
+{
+    const ChannelReference& ch = m_reference->channels[static_cast<std::size_t>(c)];
+    QPolygonF mean;
+    mean.reserve(Points);
+    for (int i = 0; i < Points; ++i)
+        mean << pixel(plot, r.x0, r.x1, r.y0, r.y1, m_reference->angle(i), ch.mean[static_cast<std::size_t>(i)]);
+    painter.setPen(QPen(MeanColour, 1.2, Qt::DashLine));
+    painter.drawPolyline(mean);
+    // The windows as boxes; an open side runs to the plot's edge.
+    painter.setBrush(Qt::NoBrush);
+    for (std::size_t w = 0; w < ch.windows.size(); ++w) {
+        const AngleWindow& win = ch.windows[w];
+        const QPointF topLeft = pixel(plot, r.x0, r.x1, r.y0, r.y1, win.start, win.high.value_or(r.y1));
+        const QPointF bottomRight = pixel(plot, r.x0, r.x1, r.y0, r.y1, win.end, win.low.value_or(r.y0));
+        const QRectF box = QRectF(topLeft, bottomRight).normalized();
+        painter.setPen(QPen(WindowColour, 1.5, Qt::DashLine));
+        painter.drawRect(box);
+        painter.setPen(WindowColour);
+        painter.drawText(box.adjusted(3, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("W%1").arg(w + 1));
+    }
+}
+
+void OverlayChart::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    renderChart(painter, rect());
+}
+
+bool OverlayChart::exportTo(const QString& path, QString* error) const
+{
+    return exportPainting(
+        path, size(), QStringLiteral("Overlay"),
+        [this](QPainter& painter, const QRect& area) { renderChart(painter, area); }, error);
+}
+
+int OverlayChart::strokeAt(QPoint pos, int* channel) const
+{
+    const int text = QFontMetrics(overlayFont()).height();
+    for (int c = 0; c < Channels; ++c) {
+        const QRect plot = plotRect(rect(), c, text);
+        if (!plot.contains(pos))
+            continue;
+        if (channel)
+            *channel = c;
+        const Range& r = m_ranges[static_cast<std::size_t>(c)];
+        const double angle = r.x0 + (pos.x() - plot.left()) * (r.x1 - r.x0) / plot.width();
+        int best = -1;
+        double bestDistance = PickRadius;
+        for (std::size_t s = 0; s < m_strokes.size(); ++s) {
+            const OverlayStroke& stroke = m_strokes[s];
+            const double at = stroke.step > 0 ? std::round((angle - stroke.start) / stroke.step) : -1;
+            if (!(at >= 0 && at < Points))
+                continue;
+            const auto i = static_cast<std::size_t>(at);
+            const QPointF p = pixel(plot, r.x0, r.x1, r.y0, r.y1, stroke.start + double(i) * stroke.step,
+                                    stroke.load[static_cast<std::size_t>(c)][i]);
+            const double d = std::hypot(p.x() - pos.x(), p.y() - pos.y());
+            if (d <= bestDistance) {
+                bestDistance = d;
+                best = static_cast<int>(s);
+            }
+        }
+        return best;
+    }
+    return -1;
+}
+
+void OverlayChart::mouseMoveEvent(QMouseEvent* event)
+{
+    int channel = -1;
+    const int s = strokeAt(event->position().toPoint(), &channel);
+    if (s < 0) {
+        QToolTip::hideText();
+        return;
+    }
+    const OverlayStroke& stroke = m_strokes[static_cast<std::size_t>(s)];
+    QToolTip::showText(event->globalPosition().toPoint(),
+                       QStringLiteral("%1, Ch%2%3")
+                           .arg(stroke.name)
+                           .arg(channel + 1)
+                           .arg(stroke.out[static_cast<std::size_t>(channel)] ? QStringLiteral(": OUT") : QString()),
+                       this);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "monitor/Reference.h"
+#include "overlay/OverlayChart.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// The overlay window: the selected strokes over crank angle against the
+// reference, with the angle windows of one channel at a time in a table to
+// edit. The window judges the strokes it shows itself; a change of the
+// windows is handed back through windowsChanged, and whoever owns the
+// reference hands the changed one in again.
+class OverlayWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // The most strokes the overlay draws at once.
+    static constexpr std::size_t MaxStrokes = 1000;
+    static constexpr const char* ExportFilter =
+        "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf";
+
+    explicit OverlayWindow(QWidget* parent = nullptr);
+
+    // Shows records (at most MaxStrokes) named names against reference, which may be none.
+    void showStrokes(std::vector<SignatureRecord> records, std::vector<QString> names,
+                     std::shared_ptr<const Reference> reference);
+    // The reference changed: the strokes are judged again and the windows' table refilled.
+    void setReference(std::shared_ptr<const Reference> reference);
+
+    OverlayChart* Chart = nullptr;
+    QComboBox* Cb_Channel = nullptr;
+    QTableWidget* Tbl_Windows = nullptr;
+    QPushButton* Btn_ApplyWindows = nullptr;
+    QPushButton* Btn_ExportOverlay = nullptr;
+    QPushButton* Btn_CopyOverlay = nullptr;
+    QAction* Act_CopyOverlay = nullptr;
+    QLabel* Lb_Note = nullptr;
+
+    void Btn_ApplyWindowsClick();
+    void Btn_ExportOverlayClick();
+    void Btn_CopyOverlayClick();
+
+signals:
+    // The user set channel's angle windows (0..3) to windows.
+    void windowsChanged(int channel, const std::vector<AngleWindow>& windows);
+
+private:
+    void judge();
+    void fillWindows();
+
+    std::vector<SignatureRecord> m_records;
+    std::shared_ptr<const Reference> m_reference;
+    QString m_exportName;
+};
