@@ -160,8 +160,10 @@ void OverlayChart::renderChart(QPainter& painter, const QRect& target) const
     else
         heading += QStringLiteral("; no reference");
     painter.setPen(Qt::black);
-    painter.drawText(QRect(target.left() + 8, target.top() + 4, target.width() - 16, text),
-                     Qt::AlignLeft | Qt::AlignVCenter, heading);
+    // Shortened with an ellipsis rather than cut off where the chart is narrow.
+    const QRect line(target.left() + 8, target.top() + 4, target.width() - 16, text);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(font).elidedText(heading, Qt::ElideRight, line.width()));
     for (int c = 0; c < Channels; ++c)
         paintPlot(painter, plotRect(target, c, text), c, font);
     painter.restore();
@@ -176,7 +178,7 @@ void OverlayChart::paintPlot(QPainter& painter, const QRect& plot, int c, const 
     const int text = metrics.height();
 
     // Grid, frame and labels.
-    const double xStep = niceStep(r.x1 - r.x0, std::max(2, plot.width() / 70), 1);
+    const double xStep = niceStep(r.x1 - r.x0, std::max(2, plot.width() / 45), 1);
     const double yStep = niceStep(r.y1 - r.y0, std::max(2, plot.height() / 40), 0.1);
     const int yDecimals = decimalsFor(yStep, 2);
     painter.setPen(QPen(GridColour, 0));

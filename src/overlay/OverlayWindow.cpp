@@ -71,11 +71,10 @@ OverlayWindow::OverlayWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     Tbl_Windows->setVerticalHeaderLabels(
         {QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3"), QStringLiteral("W4")});
     Tbl_Windows->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    Tbl_Windows->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // Four rows whole, no scrolling.
-    Tbl_Windows->setFixedHeight(Tbl_Windows->horizontalHeader()->sizeHint().height() +
-                                Reference::MaxWindows * (Tbl_Windows->fontMetrics().height() + 8) + 4);
+    Tbl_Windows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Tbl_Windows->verticalHeader()->setDefaultSectionSize(Tbl_Windows->fontMetrics().height() + 8);
     Tbl_Windows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Tbl_Windows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Btn_ApplyWindows = makeWidget<QPushButton>(this, "Btn_ApplyWindows");
     Btn_ApplyWindows->setText(QStringLiteral("&Apply Windows"));
     auto* channelColumn = new QVBoxLayout;
@@ -131,6 +130,10 @@ void OverlayWindow::showStrokes(std::vector<SignatureRecord> records, std::vecto
     Chart->setStrokes(std::move(strokes));
     setReference(std::move(reference));
     show();
+    // Four rows whole, no scrolling, nothing below them: measured once the
+    // table is laid out in its style.
+    Tbl_Windows->setFixedHeight(Tbl_Windows->horizontalHeader()->height() + Tbl_Windows->verticalHeader()->length() +
+                                2 * Tbl_Windows->frameWidth());
     raise();
     activateWindow();
 }
