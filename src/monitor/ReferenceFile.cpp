@@ -98,9 +98,9 @@ public:
     // The next line's fields; throws at the end of the text.
     const std::vector<std::string_view>& next(const char* expected)
     {
+        ++m_line; // the line that is missing, when the text ends
         if (m_text.empty())
             fail("the file ends here; " + std::string(expected) + " was expected");
-        ++m_line;
         const std::size_t lf = m_text.find('\n');
         if (lf == std::string_view::npos)
             fail("the line is not ended: the file was cut short");

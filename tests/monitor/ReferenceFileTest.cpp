@@ -87,7 +87,7 @@ TEST(ReferenceFile, RoundTripsToTheBitThroughTheWriter)
 TEST(ReferenceFile, RefusesDamagedForeignAndFutureFilesWithTheLineAndWhy)
 {
     const std::string text = referenceText(learned());
-    EXPECT_EQ(refusal(""), "the file ends here; the reference's first line was expected");
+    EXPECT_EQ(refusal(""), "line 1: the file ends here; the reference's first line was expected");
     EXPECT_EQ(refusal("File,Date,Time\r\nH1,1/2/26,06:00:00\r\n"),
               "line 1: not a reference signature file (it does not begin with \"Quorvex Dravel Reference,\")");
     EXPECT_EQ(refusal(replaced(text, "Reference,1\r\n", "Reference,2\r\n")),
