@@ -10,6 +10,11 @@ option(QD_WARNINGS_AS_ERRORS "Fail the build on any compiler warning" ON)
 
 add_compile_options(-Wall -Wextra)
 set(CMAKE_COMPILE_WARNING_AS_ERROR ${QD_WARNINGS_AS_ERRORS})
+# GCC 12 at -O3 takes a text joined by std::string's operator+ ("a" + s) for
+# an overlapping copy (GCC bug 105651): it still warns there, but fails no build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-error=restrict)
+endif()
 
 function(qd_strict_warnings target)
     target_compile_options(${target} PRIVATE -Wshadow -Wconversion)

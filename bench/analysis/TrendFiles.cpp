@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> trendStrokeFiles(const fs::path& dir, std::uint32_t count)
+std::vector<std::string> trendStrokeFiles(const fs::path& dir, std::uint32_t count, bool faults)
 {
     const fs::path marker = dir / ".complete";
     std::vector<std::string> paths;
@@ -37,7 +37,7 @@ std::vector<std::string> trendStrokeFiles(const fs::path& dir, std::uint32_t cou
     std::atomic<std::uint32_t> next{0};
     runOnWorkerThreads(static_cast<int>(std::thread::hardware_concurrency()), [&] {
         for (std::uint32_t i; (i = next.fetch_add(1)) < count;) {
-            const SignatureRecord r = makeTrendSignature(i, count);
+            const SignatureRecord r = makeTrendSignature(i, count, faults ? plantedFault(i) : StrokeFault::None);
             std::FILE* f = std::fopen(paths[i].c_str(), "wb");
             if (!f || std::fwrite(r.bytes.data(), 1, r.bytes.size(), f) != r.bytes.size() || std::fclose(f) != 0) {
                 std::perror(paths[i].c_str());

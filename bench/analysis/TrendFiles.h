@@ -9,8 +9,9 @@
 // The files of a generated production run for the trend benchmarks:
 // dir/H000001 ... (no extension, so a --watch pass takes them), made on
 // every core the first time and kept for later runs (dir/.complete holds the
-// count). Returns their paths in order.
-std::vector<std::string> trendStrokeFiles(const std::filesystem::path& dir, std::uint32_t count);
+// count). Returns their paths in order. With faults, one stroke in 200 has a
+// shape fault planted (plantedFault): keep such a run in a folder of its own.
+std::vector<std::string> trendStrokeFiles(const std::filesystem::path& dir, std::uint32_t count, bool faults = false);
 
 // This process's resident memory in bytes, from /proc/self/statm.
 std::size_t residentBytes();

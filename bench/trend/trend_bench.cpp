@@ -4,9 +4,13 @@
 // sort of every row by a peak column, and a repaint of the trend chart with
 // every stroke. Prints figures; never fails on speed.
 //
-//   trend_bench [--files N] [--workdir DIR]
+//   trend_bench [--files N] [--workdir DIR] [--reference]
+//
+// With --reference, the window first learns a reference from 1,000 strokes of
+// the run, so that every stroke is judged against it as it is read.
 #include "TrendFiles.h"
 #include "analysis/SummaryTable.h"
+#include "monitor/LearnFromFiles.h"
 #include "trend/TrendTableModel.h"
 #include "trend/TrendWindow.h"
 #include "trendchart/TrendChart.h"
@@ -92,8 +96,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::uint32_t files = 100000;
     fs::path work = fs::temp_directory_path() / "quorvex-summary-bench";
+    bool withReference = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--files") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--reference"))
+            withReference = true;
+        else if (!std::strcmp(argv[i], "--files") && i + 1 < argc)
             files = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (!std::strcmp(argv[i], "--workdir") && i + 1 < argc)
             work = argv[++i];
@@ -106,6 +113,17 @@ int main(int argc, char** argv)
     window.resize(1200, 800);
     window.show();
     QCoreApplication::processEvents();
+    if (withReference) {
+        const LearnOutcome learned = learnFromFiles(
+            std::vector<std::string>(paths.begin(), paths.begin() + std::min<std::size_t>(paths.size(), 1000)), {});
+        if (!learned.reference) {
+            std::fprintf(stderr, "no reference: %s\n", learned.error.c_str());
+            return 1;
+        }
+        window.setReference(std::make_shared<const Reference>(*learned.reference));
+        while (window.scan().isRunning())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
 
     // The first scan gives the memory the window takes for the strokes it
     // keeps (table, chart points, statistics) and warms the page cache; the
@@ -119,7 +137,8 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const ScanFigures scan = timeScan(window, paths);
 
-    std::printf("Trend window, %u files, offscreen at 1200 x 800\n", files);
+    std::printf("Trend window, %u files, offscreen at 1200 x 800%s\n", files,
+                withReference ? ", every stroke judged against a reference" : "");
     std::printf("  first rows in the table:  %7.1f ms after the scan started\n", scan.firstRowsMs);
     std::printf("  whole scan:               %7.1f ms (%.0f files/s)\n", scan.scanMs, files / scan.scanMs * 1000);
     std::printf("  longest wait of the event loop during the scan: %.1f ms (%d turns)\n", scan.longestGapMs,

@@ -15,17 +15,16 @@ std::string_view envelopeStatusText(EnvelopeStatus status)
 
 std::string windowVerdictText(const WindowVerdict& verdict)
 {
-    switch (verdict.kind) {
-    case WindowVerdict::Kind::Ok:
+    if (verdict.kind == WindowVerdict::Kind::None)
+        return {};
+    if (verdict.kind == WindowVerdict::Kind::Ok)
         return "OK";
-    case WindowVerdict::Kind::Low:
-        return "W" + std::to_string(verdict.window) + " LOW";
-    case WindowVerdict::Kind::High:
-        return "W" + std::to_string(verdict.window) + " HIGH";
-    case WindowVerdict::Kind::None:
-        break;
-    }
-    return {};
+    // Appended piece by piece: GCC 12 at -O3 takes "W" + text + " LOW" for an
+    // overlapping copy (-Wrestrict).
+    std::string text = "W";
+    text += std::to_string(verdict.window);
+    text += verdict.kind == WindowVerdict::Kind::Low ? " LOW" : " HIGH";
+    return text;
 }
 
 EnvelopeStatus ShapeVerdict::overall() const

@@ -174,10 +174,23 @@ void OverlayChart::paintPlot(QPainter& painter, const QRect& plot, int c, const 
     if (plot.width() < 10 || plot.height() < 10)
         return;
     const Range& r = m_ranges[static_cast<std::size_t>(c)];
+    paintAxes(painter, plot, c, font);
+    painter.save();
+    painter.setClipRect(plot);
+    paintCurves(painter, plot, c);
+    if (m_reference)
+        paintReference(painter, plot, c, r);
+    painter.restore();
+    painter.setPen(AxisColour);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot);
+}
+
+void OverlayChart::paintAxes(QPainter& painter, const QRect& plot, int c, const QFont& font) const
+{
+    const Range& r = m_ranges[static_cast<std::size_t>(c)];
     const QFontMetrics metrics(font);
     const int text = metrics.height();
-
-    // Grid, frame and labels.
     const double xStep = niceStep(r.x1 - r.x0, std::max(2, plot.width() / 45), 1);
     const double yStep = niceStep(r.y1 - r.y0, std::max(2, plot.height() / 40), 0.1);
     const int yDecimals = decimalsFor(yStep, 2);
@@ -214,9 +227,11 @@ void OverlayChart::paintPlot(QPainter& painter, const QRect& plot, int c, const 
     painter.drawText(QRect(plot.left(), plot.top() - text - 2, plot.width(), text), Qt::AlignLeft | Qt::AlignBottom,
                      QStringLiteral("Ch%1").arg(c + 1));
     painter.setFont(font);
+}
 
-    painter.save();
-    painter.setClipRect(plot);
+void OverlayChart::paintCurves(QPainter& painter, const QRect& plot, int c) const
+{
+    const Range& r = m_ranges[static_cast<std::size_t>(c)];
     if (m_reference) {
         // The band under the curves.
         const ChannelReference& ch = m_reference->channels[static_cast<std::size_t>(c)];
@@ -253,12 +268,6 @@ void OverlayChart::paintPlot(QPainter& painter, const QRect& plot, int c, const 
     for (const OverlayStroke& s : m_strokes)
         if (s.out[uc])
             drawStroke(s);
-    if (m_reference)
-        paintReference(painter, plot, c, r);
-    painter.restore();
-    painter.setPen(AxisColour);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(plot);
 }
 
 void OverlayChart::paintReference(QPainter& painter, const QRect& plot, int c, const Range& r) const

@@ -56,7 +56,16 @@ OverlayWindow::OverlayWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* page = new QVBoxLayout(this);
     Chart = makeWidget<OverlayChart>(this, "Chart");
     page->addWidget(Chart, 1);
+    page->addLayout(buildEditor());
+    Lb_Note = makeWidget<QLabel>(this, "Lb_Note");
+    Lb_Note->setWordWrap(true);
+    page->addWidget(Lb_Note);
+    connectHandlers();
+    resize(1000, 760);
+}
 
+QLayout* OverlayWindow::buildEditor()
+{
     auto* editor = new QHBoxLayout;
     auto* channelLabel = new QLabel(QStringLiteral("Angle windows of"), this);
     Cb_Channel = makeWidget<QComboBox>(this, "Cb_Channel");
@@ -90,15 +99,15 @@ OverlayWindow::OverlayWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     Btn_ExportOverlay->setText(QStringLiteral("&Export..."));
     Btn_CopyOverlay = makeWidget<QPushButton>(this, "Btn_CopyOverlay");
     Btn_CopyOverlay->setText(QStringLiteral("&Copy"));
-    Lb_Note = makeWidget<QLabel>(this, "Lb_Note");
-    Lb_Note->setWordWrap(true);
     commands->addWidget(Btn_ExportOverlay);
     commands->addWidget(Btn_CopyOverlay);
     commands->addStretch(1);
     editor->addLayout(commands);
-    page->addLayout(editor);
-    page->addWidget(Lb_Note);
+    return editor;
+}
 
+void OverlayWindow::connectHandlers()
+{
     Act_CopyOverlay = new QAction(QStringLiteral("&Copy"), this);
     Act_CopyOverlay->setObjectName(QStringLiteral("Act_CopyOverlay"));
     Act_CopyOverlay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -114,7 +123,6 @@ OverlayWindow::OverlayWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     on(Btn_CopyOverlay, &QPushButton::clicked, &OverlayWindow::Btn_CopyOverlayClick);
     on(Act_CopyOverlay, &QAction::triggered, &OverlayWindow::Btn_CopyOverlayClick);
     on(Cb_Channel, &QComboBox::currentIndexChanged, &OverlayWindow::fillWindows);
-    resize(1000, 760);
 }
 
 void OverlayWindow::showStrokes(std::vector<SignatureRecord> records, std::vector<QString> names,

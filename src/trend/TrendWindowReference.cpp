@@ -84,7 +84,7 @@ void TrendWindow::OpenReferenceClick()
                                                       QString::fromLatin1(ReferenceFilter));
     if (names.isEmpty())
         return;
-    const QString name = names.front();
+    const QString& name = names.front();
     ReferenceLoad load = loadReference(toPath(name));
     if (!load.reference) {
         dialogs().error(

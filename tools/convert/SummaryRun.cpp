@@ -32,14 +32,10 @@ const std::string* inputAtOutput(const std::vector<std::string>& inputs, const s
     return nullptr;
 }
 
-} // namespace
-
-int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& request)
+// How the files of request are read: threads, links, the stop signals and,
+// with a reference, each stroke's curves judged against it.
+SummaryScanOptions scanOptions(const SummaryRequest& request)
 {
-    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
-    std::vector<std::optional<StrokeSummary>> byInput(inputs.size());
-    std::vector<FileId> read(inputs.size());
-    std::size_t done = 0;
     SummaryScanOptions options;
     options.jobs = request.jobs;
     options.links = request.links;
@@ -48,6 +44,22 @@ int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& req
         options.judge = [&ref = *request.reference](const SignatureRecord& record, StrokeSummary& summary) {
             summary.shape = compareStroke(ref, record);
         };
+    options.onFewerThreads = [](int started, int wanted, const std::string& why) {
+        std::fprintf(stderr, "%s: could start only %d of %d threads (%s); reading on %d\n", ConvertProgram, started,
+                     wanted, why.c_str(), started);
+    };
+    return options;
+}
+
+} // namespace
+
+int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& request)
+{
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    std::vector<std::optional<StrokeSummary>> byInput(inputs.size());
+    std::vector<FileId> read(inputs.size());
+    std::size_t done = 0;
+    SummaryScanOptions options = scanOptions(request);
     const ColumnSet columns = request.reference ? ColumnSet::WithReference : ColumnSet::Peaks;
     options.onFile = [&](std::size_t index, ScannedFile& file) {
         if (file.skipped)
@@ -63,10 +75,6 @@ int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& req
                          file.io.reason.c_str());
         if (showProgress)
             std::fprintf(stderr, "%zu/%zu", done, inputs.size());
-    };
-    options.onFewerThreads = [&](int started, int wanted, const std::string& why) {
-        std::fprintf(stderr, "%s: could start only %d of %d threads (%s); reading on %d\n", ConvertProgram, started,
-                     wanted, why.c_str(), started);
     };
     const ScanTally tally = summariseFiles(inputs, options);
     if (showProgress)

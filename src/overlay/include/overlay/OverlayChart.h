@@ -66,6 +66,10 @@ private:
     Range channelRange(int channel) const;
     void updateRanges();
     void paintPlot(QPainter& painter, const QRect& plot, int channel, const QFont& font) const;
+    // Grid, tick labels, the axis title and the channel's name.
+    void paintAxes(QPainter& painter, const QRect& plot, int channel, const QFont& font) const;
+    // The band, then every stroke lightly, then the curves out of the band.
+    void paintCurves(QPainter& painter, const QRect& plot, int channel) const;
     void paintReference(QPainter& painter, const QRect& plot, int channel, const Range& r) const;
 
     std::vector<OverlayStroke> m_strokes;

@@ -12,6 +12,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTableWidget;
 
@@ -55,6 +56,8 @@ signals:
     void windowsChanged(int channel, const std::vector<AngleWindow>& windows);
 
 private:
+    QLayout* buildEditor();
+    void connectHandlers();
     void judge();
     void fillWindows();
 

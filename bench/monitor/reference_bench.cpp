@@ -1,0 +1,193 @@
+// Signature monitoring from the command line, as whole processes over a
+// generated production run with shape faults planted in it (one stroke in
+// 200): quorvex-convert --learn-reference over 1,000 good strokes, and
+// --summary --reference over the whole run against the raw-read floor (open,
+// read the first 9,704 bytes, close, on the same threads) and against a plain
+// --summary, in rotating order. Then what the summary found: the planted
+// faults of the job the reference was learned from, and the clean strokes of
+// that job it flagged. Prints figures; never fails on speed.
+//
+//   reference_bench [--files N] [--reps R] [--workdir DIR] QUORVEX_CONVERT
+#include "TrendFiles.h"
+#include "common/WorkerThreads.h"
+#include "samplegen/SampleSignature.h"
+#include "signature/SignatureRecord.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double rawReadFloor(const std::vector<std::string>& paths, int threads)
+{
+    std::atomic<std::size_t> next{0};
+    const auto t0 = std::chrono::steady_clock::now();
+    runOnWorkerThreads(threads, [&] {
+        std::vector<char> buffer(SignatureRecord::FieldsSize);
+        for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
+            const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            if (::read(fd, buffer.data(), buffer.size()) != static_cast<ssize_t>(buffer.size()))
+                std::fprintf(stderr, "short read of %s\n", paths[i].c_str());
+            ::close(fd);
+        }
+    });
+    return seconds(t0);
+}
+
+// Runs exe with args as a whole process, its output thrown away; seconds.
+double run(const std::string& exe, const std::vector<std::string>& args)
+{
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const double s = seconds(t0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "%s %s ... ended with status %d\n", exe.c_str(), args.front().c_str(), status);
+    return s;
+}
+
+// The stroke index of a summary row's file ("H000138" is stroke 137).
+std::uint32_t strokeOf(const std::string& file)
+{
+    return static_cast<std::uint32_t>(std::strtoul(file.c_str() + file.rfind('H') + 1, nullptr, 10) - 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::uint32_t files = 100000;
+    int reps = 5;
+    fs::path work = fs::temp_directory_path() / "quorvex-reference-bench";
+    std::string exe;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--files") && i + 1 < argc)
+            files = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (!std::strcmp(argv[i], "--reps") && i + 1 < argc)
+            reps = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--workdir") && i + 1 < argc)
+            work = argv[++i];
+        else
+            exe = argv[i];
+    }
+    if (exe.empty()) {
+        std::fprintf(stderr, "usage: %s [--files N] [--reps R] [--workdir DIR] QUORVEX_CONVERT\n", argv[0]);
+        return 2;
+    }
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const fs::path dir = work / "strokes-with-faults";
+    const std::vector<std::string> paths = trendStrokeFiles(dir, files, true);
+    // A thousand good strokes of the first job (runs of a thousand strokes,
+    // the two jobs in turn), as a quality engineer picks them.
+    std::vector<std::string> good;
+    for (std::uint32_t i = 0; i < files && good.size() < 1000; ++i)
+        if ((i / 1000) % 2 == 0 && plantedFault(i) == StrokeFault::None)
+            good.push_back(paths[i]);
+    const std::string ref = (work / "reference.csv").string();
+    const std::string summary = (work / "summary.csv").string();
+    std::vector<std::string> learnArgs{"--learn-reference", ref};
+    learnArgs.insert(learnArgs.end(), good.begin(), good.end());
+
+    rawReadFloor(paths, threads); // the page cache warm for every round
+    std::vector<double> learnS, floorS, judgedS, plainS;
+    for (int r = 0; r < reps; ++r) {
+        learnS.push_back(run(exe, learnArgs));
+        for (int k = 0; k < 3; ++k) {
+            switch ((r + k) % 3) {
+            case 0:
+                floorS.push_back(rawReadFloor(paths, threads));
+                break;
+            case 1:
+                judgedS.push_back(
+                    run(exe, {"--summary", summary, "--reference", ref, "--watch", dir.string(), "--once"}));
+                break;
+            case 2:
+                plainS.push_back(run(exe, {"--summary", summary + ".plain", "--watch", dir.string(), "--once"}));
+                break;
+            }
+        }
+    }
+    const double floor = median(floorS), judged = median(judgedS), plain = median(plainS);
+    std::printf("%u files (a shape fault in one of 200), %d threads, %d rounds (median)\n", files, threads, reps);
+    std::printf("  quorvex-convert --learn-reference, %zu files (whole process): %.3f s\n", good.size(),
+                median(learnS));
+    std::printf("  raw-read floor (open, read %zu bytes, close):       %8.0f files/s\n", SignatureRecord::FieldsSize,
+                files / floor);
+    std::printf("  --summary --reference (whole process):              %8.0f files/s  = %.2f of the floor\n",
+                files / judged, floor / judged);
+    std::printf("  --summary without a reference (whole process):      %8.0f files/s  = %.2f of the floor\n",
+                files / plain, floor / plain);
+
+    // What the last summary found, in the job the reference was learned from.
+    std::ifstream in(summary);
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> names;
+    {
+        std::stringstream header(line);
+        for (std::string f; std::getline(header, f, ',');)
+            names.push_back(f);
+    }
+    const auto envelope = std::find(names.begin(), names.end(), "Envelope") - names.begin();
+    std::size_t planted = 0, found = 0, clean = 0, flagged = 0;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string f; std::getline(row, f, ',');)
+            fields.push_back(f);
+        const std::uint32_t i = strokeOf(fields[0]);
+        if ((i / 1000) % 2 != 0)
+            continue;
+        const bool out = fields[static_cast<std::size_t>(envelope)] == "OUT";
+        if (plantedFault(i) != StrokeFault::None) {
+            ++planted;
+            found += out;
+        } else {
+            ++clean;
+            flagged += out;
+        }
+    }
+    std::printf("  found %zu of %zu planted faults; flagged %zu of %zu other strokes of the job (its peaks out of "
+                "limits in one in a hundred)\n",
+                found, planted, flagged, clean);
+    return 0;
+}

@@ -1,0 +1,115 @@
+// The overlay offscreen at 1200 x 800 with 1,000 strokes of a generated
+// production run (shape faults planted in one of 200) against a reference
+// learned in-process from 1,000 good strokes: the learning, and a repaint of
+// the whole overlay (four plots, every stroke, the band, the mean), both into
+// an image and as the widget repaints on screen. Prints figures; never fails
+// on speed.
+//
+//   overlay_bench [--workdir DIR]
+#include "TrendFiles.h"
+#include "monitor/LearnFromFiles.h"
+#include "overlay/OverlayChart.h"
+#include "samplegen/SampleSignature.h"
+#include "signature/SignatureFile.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    fs::path work = fs::temp_directory_path() / "quorvex-reference-bench";
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--workdir") && i + 1 < argc)
+            work = argv[++i];
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    constexpr std::uint32_t Files = 4000;
+    const std::vector<std::string> paths = trendStrokeFiles(work / "overlay-strokes", Files, true);
+    std::vector<std::string> good, shown;
+    for (std::uint32_t i = 0; i < Files; ++i)
+        if ((i / 1000) % 2 == 0)
+            (i < 1000 && plantedFault(i) == StrokeFault::None ? good : shown).push_back(paths[i]);
+    good.resize(std::min<std::size_t>(good.size(), 1000));
+    shown.resize(1000);
+
+    std::vector<double> learnMs;
+    LearnOutcome learned;
+    for (int r = 0; r < 5; ++r) {
+        QElapsedTimer t;
+        t.start();
+        learned = learnFromFiles(good, BandSettings{});
+        learnMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    if (!learned.reference) {
+        std::fprintf(stderr, "no reference: %s\n", learned.error.c_str());
+        return 1;
+    }
+    auto reference = std::make_shared<const Reference>(*learned.reference);
+
+    std::vector<OverlayStroke> strokes;
+    std::vector<std::array<bool, 4>> out;
+    SignatureRecord record;
+    std::size_t outCount = 0;
+    for (const std::string& p : shown) {
+        if (!readSignatureFields(p, record))
+            continue;
+        strokes.push_back(overlayStroke(record, QString::fromStdString(p)));
+        const ShapeVerdict v = compareStroke(*reference, record);
+        out.push_back({});
+        for (std::size_t c = 0; c < 4; ++c)
+            out.back()[c] = v.channels[c].envelope == EnvelopeStatus::Out;
+        outCount += v.overall() == EnvelopeStatus::Out;
+    }
+    OverlayChart chart;
+    chart.setStrokes(std::move(strokes));
+    chart.setOut(out);
+    chart.setReference(reference);
+    chart.resize(1200, 800);
+    chart.show();
+    QCoreApplication::processEvents();
+
+    QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> imageMs, screenMs;
+    for (int r = 0; r < 15; ++r) {
+        {
+            QPainter painter(&image);
+            QElapsedTimer t;
+            t.start();
+            chart.renderChart(painter, chart.rect());
+            imageMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        QElapsedTimer t;
+        t.start();
+        chart.repaint();
+        screenMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::printf("Overlay, %zu strokes x 4 channels (%zu OUT) at 1200 x 800, offscreen\n", chart.strokes().size(),
+                outCount);
+    std::printf("  learning from %zu strokes (read and learn, in-process): %.1f ms (median of 5)\n", good.size(),
+                median(learnMs));
+    std::printf("  repaint into an image: %.1f ms; the widget's repaint: %.1f ms (median of 15)\n", median(imageMs),
+                median(screenMs));
+    return 0;
+}
