@@ -3,13 +3,16 @@
 // 200): quorvex-convert --learn-reference over 1,000 good strokes, and
 // --summary --reference over the whole run against the raw-read floor (open,
 // read the first 9,704 bytes, close, on the same threads) and against a plain
-// --summary, in rotating order. Then what the summary found: the planted
+// --summary, in rotating order; and in this process the reading, summarising
+// and judging alone (what the threads of a summary do) against the same floor. Then what the summary found: the planted
 // faults of the job the reference was learned from, and the clean strokes of
 // that job it flagged. Prints figures; never fails on speed.
 //
 //   reference_bench [--files N] [--reps R] [--workdir DIR] QUORVEX_CONVERT
 #include "TrendFiles.h"
+#include "analysis/SummaryScan.h"
 #include "common/WorkerThreads.h"
+#include "monitor/ReferenceFile.h"
 #include "samplegen/SampleSignature.h"
 #include "signature/SignatureRecord.h"
 
@@ -85,6 +88,27 @@ double run(const std::string& exe, const std::vector<std::string>& args)
     return s;
 }
 
+// Reading, summarising and judging every file on the summary's threads, the
+// summaries dropped: the part of a summary that runs per file.
+double judgeInProcess(const std::vector<std::string>& paths, int threads, const Reference& reference)
+{
+    SummaryScanOptions options;
+    options.jobs = threads;
+    options.judge = [&reference](const SignatureRecord& record, StrokeSummary& summary) {
+        summary.shape = compareStroke(reference, record);
+    };
+    std::size_t out = 0;
+    options.onFile = [&out](std::size_t, ScannedFile& file) {
+        out += file.summary && file.summary->shape && file.summary->shape->overall() == EnvelopeStatus::Out;
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    summariseFiles(paths, options);
+    const double s = seconds(t0);
+    if (out == 0)
+        std::fprintf(stderr, "no stroke judged OUT\n");
+    return s;
+}
+
 // The stroke index of a summary row's file ("H000138" is stroke 137).
 std::uint32_t strokeOf(const std::string& file)
 {
@@ -128,11 +152,20 @@ int main(int argc, char** argv)
     learnArgs.insert(learnArgs.end(), good.begin(), good.end());
 
     rawReadFloor(paths, threads); // the page cache warm for every round
-    std::vector<double> learnS, floorS, judgedS, plainS;
+    run(exe, learnArgs);
+    const ReferenceLoad reference = loadReference(ref);
+    if (!reference.reference) {
+        std::fprintf(stderr, "%s: %s\n", ref.c_str(), reference.error.c_str());
+        return 1;
+    }
+    std::vector<double> learnS, floorS, judgedS, plainS, inProcessS;
     for (int r = 0; r < reps; ++r) {
         learnS.push_back(run(exe, learnArgs));
-        for (int k = 0; k < 3; ++k) {
-            switch ((r + k) % 3) {
+        for (int k = 0; k < 4; ++k) {
+            switch ((r + k) % 4) {
+            case 3:
+                inProcessS.push_back(judgeInProcess(paths, threads, *reference.reference));
+                break;
             case 0:
                 floorS.push_back(rawReadFloor(paths, threads));
                 break;
@@ -156,6 +189,9 @@ int main(int argc, char** argv)
                 files / judged, floor / judged);
     std::printf("  --summary without a reference (whole process):      %8.0f files/s  = %.2f of the floor\n",
                 files / plain, floor / plain);
+    const double inProcess = median(inProcessS);
+    std::printf("  read, summarise and judge (in this process):        %8.0f files/s  = %.2f of the floor\n",
+                files / inProcess, floor / inProcess);
 
     // What the last summary found, in the job the reference was learned from.
     std::ifstream in(summary);
@@ -168,7 +204,11 @@ int main(int argc, char** argv)
             names.push_back(f);
     }
     const auto envelope = std::find(names.begin(), names.end(), "Envelope") - names.begin();
-    std::size_t planted = 0, found = 0, clean = 0, flagged = 0;
+    std::vector<std::size_t> status;
+    for (int c = 1; c <= 4; ++c)
+        status.push_back(static_cast<std::size_t>(
+            std::find(names.begin(), names.end(), "Status Ch" + std::to_string(c)) - names.begin()));
+    std::size_t planted = 0, found = 0, clean = 0, flagged = 0, peaksOk = 0;
     while (std::getline(in, line)) {
         std::vector<std::string> fields;
         std::stringstream row(line);
@@ -184,10 +224,14 @@ int main(int argc, char** argv)
         } else {
             ++clean;
             flagged += out;
+            // A stroke flagged although every peak is in its limits: the
+            // generator plants no fault there, so this is a false alarm.
+            peaksOk += out && std::all_of(status.begin(), status.end(),
+                                          [&](std::size_t at) { return fields[at] != "HIGH" && fields[at] != "LOW"; });
         }
     }
-    std::printf("  found %zu of %zu planted faults; flagged %zu of %zu other strokes of the job (its peaks out of "
-                "limits in one in a hundred)\n",
-                found, planted, flagged, clean);
+    std::printf("  found %zu of %zu planted faults; flagged %zu of %zu other strokes of the job, %zu of them with "
+                "every peak in its limits (the generator puts one stroke in a hundred out of its limits)\n",
+                found, planted, flagged, clean, peaksOk);
     return 0;
 }

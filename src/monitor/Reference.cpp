@@ -61,7 +61,9 @@ void Reference::computeBands()
     const double k = settings.sigma;
     const double t = settings.angleTolerance;
     for (ChannelReference& ch : channels) {
-        const double margin = settings.marginPercent / 100 * ch.peak();
+        // A channel that never carries load (its largest mean 0 or below)
+        // gets no margin: a negative one would turn the band inside out.
+        const double margin = settings.marginPercent / 100 * std::max(ch.peak(), 0.0);
         for (int i = 0; i < Points; ++i) {
             const double ai = angle(i);
             double lo = ch.mean[static_cast<std::size_t>(i)] - k * ch.sd[static_cast<std::size_t>(i)];
@@ -77,6 +79,24 @@ void Reference::computeBands()
             ch.upper[static_cast<std::size_t>(i)] = hi + margin;
         }
     }
+    computeEdges();
+}
+
+void Reference::computeEdges()
+{
+    for (ChannelReference& ch : channels)
+        for (std::size_t i = 0; i < Points; ++i) {
+            // A float v is below lower exactly when it is below the smallest
+            // float not below lower, and likewise above upper.
+            float lo = static_cast<float>(ch.lower[i]);
+            if (double(lo) < ch.lower[i])
+                lo = std::nextafter(lo, INFINITY);
+            float hi = static_cast<float>(ch.upper[i]);
+            if (double(hi) > ch.upper[i])
+                hi = std::nextafter(hi, -INFINITY);
+            ch.lowerEdge[i] = lo;
+            ch.upperEdge[i] = hi;
+        }
 }
 
 std::string Reference::windowProblem(const AngleWindow& w) const
@@ -162,35 +182,82 @@ Reference ReferenceLearner::finish(const BandSettings& settings) const
 
 namespace {
 
+// How far each point of curve lies outside [lower, upper] (0 inside), into
+// out; where compared is given, only its points count. Fills in how many
+// points lie outside, the largest excess and the first point outside.
+void judgeCurve(const std::array<float, Points>& curve, const double* lower, const double* upper,
+                const std::array<bool, Points>* compared, const SignatureRecord& record, ChannelShape& out)
+{
+    std::array<double, Points> excess;
+    // One pass without branches, which the compiler runs on whole vectors: a
+    // hundred thousand strokes are judged in the time they are read. The
+    // count is a double so that every lane is one width.
+    double count = 0;
+    double largest = 0;
+#pragma omp simd reduction(+ : count) reduction(max : largest)
+    for (std::size_t i = 0; i < Points; ++i) {
+        const double v = curve[i];
+        const double below = lower[i] - v;
+        const double above = v - upper[i];
+        double e = below > above ? below : above;
+        e = e > 0 ? e : 0;
+        excess[i] = e;
+        count += e > 0 ? 1.0 : 0.0;
+        largest = e > largest ? e : largest;
+    }
+    if (compared) {
+        // Another window: the rare case, counted again over the points compared.
+        count = 0;
+        largest = 0;
+        for (std::size_t i = 0; i < Points; ++i)
+            if ((*compared)[i]) {
+                count += excess[i] > 0 ? 1 : 0;
+                largest = std::max(largest, excess[i]);
+            } else {
+                excess[i] = 0;
+            }
+    }
+    out.outPoints = static_cast<std::uint16_t>(count);
+    out.maxExcess = static_cast<float>(largest);
+    if (count == 0)
+        return;
+    const auto first = std::find_if(excess.begin(), excess.end(), [](double e) { return e > 0; });
+    out.firstOutAngle = static_cast<float>(record.pointAngle(static_cast<int>(first - excess.begin())));
+}
+
 void compareChannel(const Reference& ref, const SignatureRecord& record, int c, ChannelShape& out)
 {
     std::array<float, Points> curve;
     record.loads(c, curve);
-    const bool sameWindow = record.windowStartAngle() == ref.windowStart && record.windowEndAngle() == ref.windowEnd;
     const ChannelReference& ch = ref.channels[static_cast<std::size_t>(c)];
-    bool compared = false;
-    for (int i = 0; i < Points; ++i) {
-        const auto ui = static_cast<std::size_t>(i);
-        double lower = 0, upper = 0;
-        if (sameWindow) {
-            lower = ch.lower[ui];
-            upper = ch.upper[ui];
-        } else if (const auto band = ref.bandAt(c, record.pointAngle(i))) {
-            std::tie(lower, upper) = *band;
-        } else {
-            continue;
+    if (record.windowStartAngle() == ref.windowStart && record.windowEndAngle() == ref.windowEnd) {
+        // The same window: every point on the band's own points. Most
+        // strokes lie inside, which the float edges tell four points at a time.
+        float outside = 0;
+#pragma omp simd reduction(+ : outside)
+        for (std::size_t i = 0; i < Points; ++i) {
+            const float below = ch.lowerEdge[i] - curve[i];
+            const float above = curve[i] - ch.upperEdge[i];
+            outside += (below > above ? below : above) > 0 ? 1.0f : 0.0f;
         }
-        compared = true;
-        const double v = curve[ui];
-        const double excess = v < lower ? lower - v : v > upper ? v - upper : 0.0;
-        if (excess <= 0)
-            continue;
-        if (out.outPoints++ == 0)
-            out.firstOutAngle = static_cast<float>(record.pointAngle(i));
-        out.maxExcess = std::max(out.maxExcess, static_cast<float>(excess));
-    }
-    if (compared)
+        if (outside > 0)
+            judgeCurve(curve, ch.lower.data(), ch.upper.data(), nullptr, record, out);
         out.envelope = out.outPoints > 0 ? EnvelopeStatus::Out : EnvelopeStatus::Ok;
+    } else {
+        std::array<double, Points> lower{}, upper{};
+        std::array<bool, Points> compared{};
+        bool any = false;
+        for (int i = 0; i < Points; ++i) {
+            const auto band = ref.bandAt(c, record.pointAngle(i));
+            if (!band)
+                continue;
+            any = compared[static_cast<std::size_t>(i)] = true;
+            std::tie(lower[static_cast<std::size_t>(i)], upper[static_cast<std::size_t>(i)]) = *band;
+        }
+        judgeCurve(curve, lower.data(), upper.data(), &compared, record, out);
+        if (any)
+            out.envelope = out.outPoints > 0 ? EnvelopeStatus::Out : EnvelopeStatus::Ok;
+    }
 
     for (std::size_t w = 0; w < ch.windows.size(); ++w) {
         const AngleWindow& win = ch.windows[w];

@@ -262,6 +262,7 @@ Reference parseReference(std::string_view text)
     readSettings(in, r);
     readWindows(in, r);
     readPoints(in, r);
+    r.computeEdges();
     return r;
 }
 

@@ -241,3 +241,27 @@ TEST(Reference, ReverseLoadIsAShareOfCapacity)
     up.setCapacity(0, 100);
     EXPECT_DOUBLE_EQ(*summariseStroke(up, "").channels[0].reverseShare(), 0.0);
 }
+
+// A load on the band's edge is inside, the next float beyond it outside,
+// also where the edge is no float.
+TEST(Reference, JudgesALoadOnTheEdgeOfTheBandExactly)
+{
+    for (const double load : {50.0, 50.1, -3.3}) {
+        const Reference ref = flatReference(load, {3, 2, 7});
+        const double lower = ref.channels[0].lower[200];
+        const double upper = ref.channels[0].upper[200];
+        for (const double edge : {lower, upper}) {
+            const auto f = static_cast<float>(edge);
+            for (const float v : {std::nextafter(f, -INFINITY), f, std::nextafter(f, INFINITY)}) {
+                const SignatureRecord r = curveRecord(90, 314, [&](double a) { return a == 190 ? v : load; });
+                const bool outside = v < lower || v > upper;
+                const ChannelShape ch = compareStroke(ref, r).channels[0];
+                EXPECT_EQ(ch.envelope == EnvelopeStatus::Out, outside) << load << " " << v;
+                EXPECT_EQ(ch.outPoints, outside ? 1 : 0);
+                if (outside) {
+                    EXPECT_EQ(ch.firstOutAngle, 190.0f);
+                }
+            }
+        }
+    }
+}

@@ -15,7 +15,8 @@ struct BandSettings
 {
     double sigma = 3;          // K: standard deviations on either side of the mean
     double angleTolerance = 2; // T: degrees a stroke may run early or late
-    double marginPercent = 5;  // M: load added on either side, in percent of the channel's reference peak
+    double marginPercent =
+        5; // M: load added on either side, in percent of the channel's reference peak (none when that is 0 or below)
     friend bool operator==(const BandSettings&, const BandSettings&) = default;
 };
 
@@ -42,6 +43,12 @@ struct ChannelReference
     Points lower{}; // the band
     Points upper{};
     std::vector<AngleWindow> windows; // at most Reference::MaxWindows
+    // The band's edges as the floats nearest inside it (lower rounded up,
+    // upper down): a float load lies outside the band exactly when it lies
+    // outside these, so a stroke can be judged four points at a time. Set by
+    // Reference::computeEdges from lower and upper.
+    std::array<float, SignatureRecord::PointCount> lowerEdge{};
+    std::array<float, SignatureRecord::PointCount> upperEdge{};
 
     // The largest mean value: the channel's reference peak.
     double peak() const;
@@ -70,8 +77,11 @@ struct Reference
     // the reference's points.
     std::optional<std::pair<double, double>> bandAt(int channel, double angle) const;
     // Works out every channel's band from its mean and standard deviation
-    // and the settings.
+    // and the settings, and its edges.
     void computeBands();
+    // Works out the float edges of every channel's band (after lower and
+    // upper were set another way, as by reading a file).
+    void computeEdges();
     // Why window cannot be a window of this reference (start not before end,
     // no limit, low above high, no angle of the reference inside it, not a
     // number); empty when it can.
