@@ -316,6 +316,24 @@ private slots:
         const QImage flagged = rendered(*m_chart);
         QVERIFY2(reddishAround(flagged, p2200, 5) > 5, "no red ring at the stroke out of limits");
         QCOMPARE(reddishAround(flagged, p700, 5), 0);
+
+        // A curve out of a reference's band: a purple diamond, told apart from the ring.
+        const auto purpleAround = [](const QImage& image, QPointF at, int half) {
+            int count = 0;
+            for (int y = int(at.y()) - half; y <= int(at.y()) + half; ++y)
+                for (int x = int(at.x()) - half; x <= int(at.x()) + half; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += c.red() > 90 && c.blue() > 120 && c.green() < 90;
+                }
+            return count;
+        };
+        QCOMPARE(purpleAround(flagged, p700, 7), 0);
+        v[700].shapeOut[0] = true;
+        m_chart->setStrokes(v);
+        const QImage shape = rendered(*m_chart);
+        QVERIFY2(purpleAround(shape, p700, 7) > 5, "no diamond at the stroke out of the band");
+        QCOMPARE(reddishAround(shape, p700, 5), 0);
+        QCOMPARE(purpleAround(shape, p2200, 7), 0);
     }
 
     // An empty chart still has its axes and says why nothing is drawn; at its
