@@ -91,6 +91,7 @@ void TrendWindow::showPaths(const std::vector<std::string>& paths)
     raise();
     activateWindow();
     m_folder.reset();
+    m_paths = paths;
     startScan([&](TrendScan& scan) { scan.start(paths, FinalLink::Follow, TrendScan::defaultJobs(), judge()); },
               paths.size());
 }
@@ -98,6 +99,7 @@ void TrendWindow::showPaths(const std::vector<std::string>& paths)
 void TrendWindow::openFolder(const std::string& dir, bool subfolders)
 {
     m_folder.emplace(dir, subfolders);
+    std::vector<std::string>().swap(m_paths);
     startScan([&](TrendScan& scan) { scan.startFolder(dir, subfolders, TrendScan::defaultJobs(), judge()); }, 0);
 }
 
@@ -108,15 +110,10 @@ void TrendWindow::rescan()
         openFolder(folder.first, folder.second);
         return;
     }
-    // The files shown and those that could not be read, which may read now.
-    std::vector<std::string> paths;
-    paths.reserve(m_model->strokes().size() + m_failures.size());
-    for (const StrokeSummary& stroke : m_model->strokes())
-        paths.push_back(stroke.path);
-    for (const ScanFailure& failure : m_failures)
-        paths.push_back(failure.path);
-    startScan([&](TrendScan& scan) { scan.start(paths, FinalLink::Follow, TrendScan::defaultJobs(), judge()); },
-              paths.size());
+    // Every file the window was handed, also those a scan still running had
+    // not reached and those that could not be read, which may read now.
+    startScan([&](TrendScan& scan) { scan.start(m_paths, FinalLink::Follow, TrendScan::defaultJobs(), judge()); },
+              m_paths.size());
 }
 
 StrokeJudge TrendWindow::judge() const

@@ -26,6 +26,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <set>
 
@@ -169,6 +172,34 @@ private slots:
         QCOMPARE(std::size_t(model().rowCount()), out);
         for (int r = 0; r < model().rowCount(); ++r)
             QCOMPARE(cell(r, "Envelope"), QStringLiteral("OUT"));
+    }
+
+    // A reference set while the files are still being read: every file the
+    // window was handed is read again, also those the first scan never reached.
+    void aReferenceSetMidScanJudgesEveryFile()
+    {
+        QStringList files;
+        for (std::uint32_t i = 0; i < Clean; ++i)
+            files << writeRecord(path(QStringLiteral("H%1").arg(i, 6, 10, QLatin1Char('0'))),
+                                 makeTrendSignature(i, Total));
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> held{false};
+        m_window->scan().setFileGate([&, released](std::size_t) {
+            if (!held.exchange(true))
+                released.wait_for(std::chrono::seconds(20));
+        });
+        m_window->showPaths(localPaths(files));
+        QTRY_VERIFY(held.load());
+        ReferenceLearner learner;
+        for (std::uint32_t i = 0; i < 5; ++i)
+            QCOMPARE(learner.add(makeTrendSignature(i, Total)), std::string());
+        m_window->setReference(std::make_shared<const Reference>(learner.finish({})));
+        release.set_value();
+        waitForScan();
+        QCOMPARE(model().rowCount(), int(Clean));
+        for (int r = 0; r < model().rowCount(); ++r)
+            QVERIFY(!cell(r, "Envelope").isEmpty());
     }
 
     void referenceIsSavedOpenedClearedAndADamagedOneRefused()
