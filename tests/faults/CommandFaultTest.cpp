@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -34,8 +36,11 @@ struct CommandRun
 // Runs the converter with args, stderr into a file; situation, when given,
 // sets up the child before it becomes the converter (false: it cannot, and
 // the run ends with faults::Unsupported).
+// exe is the converter to run (a copy of it, where the situation leaves the
+// child unable to reach the build tree); it exits 127, saying why, when it
+// cannot be started.
 CommandRun convert(const std::vector<std::string>& args, const TempDir& scratch,
-                   const std::function<bool()>& situation = {})
+                   const std::function<bool()>& situation = {}, const std::string& exe = QD_CONVERT_EXE)
 {
     const std::string errPath = scratch.file("stderr");
     const pid_t pid = ::fork();
@@ -44,13 +49,16 @@ CommandRun convert(const std::vector<std::string>& args, const TempDir& scratch,
         ::dup2(fd, 2);
         if (situation && !situation())
             ::_exit(faults::Unsupported);
-        std::vector<std::string> all{QD_CONVERT_EXE};
+        std::vector<std::string> all{exe};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::execv(QD_CONVERT_EXE, argv.data());
+        ::execv(exe.c_str(), argv.data());
+        const std::string why = "cannot start " + exe + ": " + std::strerror(errno) + "\n";
+        if (::write(2, why.data(), why.size()) < 0)
+            ::_exit(127);
         ::_exit(127);
     }
     CommandRun run;
@@ -144,22 +152,34 @@ TEST(CommandFaults, ThreadsThatCannotBeStartedLeaveTheWorkToTheOthers)
         args.push_back(dir.file("H000" + std::to_string(i)));
         faults::writeSample(args.back(), i);
     }
+    // Nobody may not enter the build tree (a checkout under /root, say): it
+    // runs a copy of the converter from the test's own folder.
+    const std::string exe = dir.file("quorvex-convert");
+    fs::copy_file(QD_CONVERT_EXE, exe);
+    ::chmod(exe.c_str(), 0755);
 
-    const CommandRun run = convert(args, dir, [] {
-        // Root is not held to the limit; "nobody" is. One task, this one:
-        // not a single thread more can start.
-        if (!faults::becomeNobody())
-            return false;
-        const rlimit one{1, 1};
-        if (::setrlimit(RLIMIT_NPROC, &one) != 0)
-            return false;
-        // The leak checker of a sanitizer build needs a task of its own at exit.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-        return true;
-    });
+    const CommandRun run = convert(
+        args, dir,
+        [] {
+            // Root is not held to the limit; "nobody" is. One task, this one:
+            // not a single thread more can start.
+            if (!faults::becomeNobody())
+                return false;
+            const rlimit one{1, 1};
+            if (::setrlimit(RLIMIT_NPROC, &one) != 0)
+                return false;
+            // The leak checker of a sanitizer build needs a task of its own at exit.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+            return true;
+        },
+        exe);
     if (run.status == faults::Unsupported)
         GTEST_SKIP() << "cannot run as nobody here";
+    // Another process of nobody's on this machine already uses up the one
+    // allowed: then not even the converter itself can start.
+    if (run.status == 127)
+        GTEST_SKIP() << "nobody could not start the converter: " << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("quorvex-convert: could start only 1 of 4 threads (Resource temporarily unavailable); "
                            "converting on 1\n"),
