@@ -225,14 +225,14 @@ void judgeCurve(const std::array<float, Points>& curve, const double* lower, con
     out.firstOutAngle = static_cast<float>(record.pointAngle(static_cast<int>(first - excess.begin())));
 }
 
-void compareChannel(const Reference& ref, const SignatureRecord& record, int c, ChannelShape& out)
+// The curve against the band: at the band's own points when the stroke has
+// the reference's window, else at the stroke's own angles.
+void judgeEnvelope(const Reference& ref, const SignatureRecord& record, int c, const std::array<float, Points>& curve,
+                   ChannelShape& out)
 {
-    std::array<float, Points> curve;
-    record.loads(c, curve);
     const ChannelReference& ch = ref.channels[static_cast<std::size_t>(c)];
     if (record.windowStartAngle() == ref.windowStart && record.windowEndAngle() == ref.windowEnd) {
-        // The same window: every point on the band's own points. Most
-        // strokes lie inside, which the float edges tell four points at a time.
+        // Most strokes lie inside, which the float edges tell four points at a time.
         float outside = 0;
 #pragma omp simd reduction(+ : outside)
         for (std::size_t i = 0; i < Points; ++i) {
@@ -243,44 +243,48 @@ void compareChannel(const Reference& ref, const SignatureRecord& record, int c, 
         if (outside > 0)
             judgeCurve(curve, ch.lower.data(), ch.upper.data(), nullptr, record, out);
         out.envelope = out.outPoints > 0 ? EnvelopeStatus::Out : EnvelopeStatus::Ok;
-    } else {
-        std::array<double, Points> lower{}, upper{};
-        std::array<bool, Points> compared{};
-        bool any = false;
-        for (int i = 0; i < Points; ++i) {
-            const auto band = ref.bandAt(c, record.pointAngle(i));
-            if (!band)
-                continue;
-            any = compared[static_cast<std::size_t>(i)] = true;
-            std::tie(lower[static_cast<std::size_t>(i)], upper[static_cast<std::size_t>(i)]) = *band;
-        }
-        judgeCurve(curve, lower.data(), upper.data(), &compared, record, out);
-        if (any)
-            out.envelope = out.outPoints > 0 ? EnvelopeStatus::Out : EnvelopeStatus::Ok;
+        return;
     }
+    std::array<double, Points> lower{}, upper{};
+    std::array<bool, Points> compared{};
+    bool any = false;
+    for (int i = 0; i < Points; ++i) {
+        const auto band = ref.bandAt(c, record.pointAngle(i));
+        if (!band)
+            continue;
+        any = compared[static_cast<std::size_t>(i)] = true;
+        std::tie(lower[static_cast<std::size_t>(i)], upper[static_cast<std::size_t>(i)]) = *band;
+    }
+    judgeCurve(curve, lower.data(), upper.data(), &compared, record, out);
+    if (any)
+        out.envelope = out.outPoints > 0 ? EnvelopeStatus::Out : EnvelopeStatus::Ok;
+}
 
-    for (std::size_t w = 0; w < ch.windows.size(); ++w) {
-        const AngleWindow& win = ch.windows[w];
+// The first angle window that fails, and how; windows no point of the stroke
+// reaches are not judged.
+WindowVerdict judgeWindows(const std::vector<AngleWindow>& windows, const SignatureRecord& record,
+                           const std::array<float, Points>& curve)
+{
+    WindowVerdict verdict;
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        const AngleWindow& win = windows[w];
         std::optional<float> highest;
         for (int i = 0; i < Points; ++i) {
             const double a = record.pointAngle(i);
+            const float v = curve[static_cast<std::size_t>(i)];
             if (a >= win.start && a <= win.end)
-                highest =
-                    std::max(highest.value_or(curve[static_cast<std::size_t>(i)]), curve[static_cast<std::size_t>(i)]);
+                highest = std::max(highest.value_or(v), v);
         }
         if (!highest)
-            continue; // the stroke has no point in this window: nothing to judge
+            continue;
         const auto number = static_cast<std::uint8_t>(w + 1);
-        if (win.low && *highest < *win.low) {
-            out.windows = {WindowVerdict::Kind::Low, number};
-            return;
-        }
-        if (win.high && *highest > *win.high) {
-            out.windows = {WindowVerdict::Kind::High, number};
-            return;
-        }
-        out.windows.kind = WindowVerdict::Kind::Ok;
+        if (win.low && *highest < *win.low)
+            return {WindowVerdict::Kind::Low, number};
+        if (win.high && *highest > *win.high)
+            return {WindowVerdict::Kind::High, number};
+        verdict.kind = WindowVerdict::Kind::Ok;
     }
+    return verdict;
 }
 
 } // namespace
@@ -288,7 +292,12 @@ void compareChannel(const Reference& ref, const SignatureRecord& record, int c, 
 ShapeVerdict compareStroke(const Reference& reference, const SignatureRecord& record)
 {
     ShapeVerdict verdict;
-    for (int c = 0; c < Reference::ChannelCount; ++c)
-        compareChannel(reference, record, c, verdict.channels[static_cast<std::size_t>(c)]);
+    std::array<float, Points> curve;
+    for (int c = 0; c < Reference::ChannelCount; ++c) {
+        ChannelShape& out = verdict.channels[static_cast<std::size_t>(c)];
+        record.loads(c, curve);
+        judgeEnvelope(reference, record, c, curve, out);
+        out.windows = judgeWindows(reference.channels[static_cast<std::size_t>(c)].windows, record, curve);
+    }
     return verdict;
 }
