@@ -2,10 +2,14 @@
 
 #include "common/WorkerThreads.h"
 #include "samplegen/SampleSignature.h"
+#include "signature/SignatureRecord.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -61,4 +65,35 @@ std::size_t residentBytes()
         std::fclose(f);
     }
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double rawReadFloor(const std::vector<std::string>& paths, int threads)
+{
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> bytes{0};
+    const auto t0 = std::chrono::steady_clock::now();
+    runOnWorkerThreads(threads, [&] {
+        std::vector<char> buffer(SignatureRecord::FieldsSize);
+        std::size_t mine = 0;
+        for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
+            const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            mine += n > 0 ? static_cast<std::size_t>(n) : 0;
+            ::close(fd);
+        }
+        bytes += mine;
+    });
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (bytes != paths.size() * SignatureRecord::FieldsSize)
+        std::fprintf(stderr, "floor read %zu bytes, expected %zu\n", bytes.load(),
+                     paths.size() * SignatureRecord::FieldsSize);
+    return s;
 }

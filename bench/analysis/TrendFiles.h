@@ -15,3 +15,9 @@ std::vector<std::string> trendStrokeFiles(const std::filesystem::path& dir, std:
 
 // This process's resident memory in bytes, from /proc/self/statm.
 std::size_t residentBytes();
+
+// The raw-read floor: what any summariser must do for each file and nothing
+// else (open, read the first 9,704 bytes, close) on threads threads; seconds.
+double rawReadFloor(const std::vector<std::string>& paths, int threads);
+// The median of a benchmark's rounds.
+double medianOf(std::vector<double> values);

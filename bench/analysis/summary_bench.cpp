@@ -35,38 +35,6 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// The floor: what any summariser must do for each file, and nothing else.
-double rawReadFloor(const std::vector<std::string>& paths, int threads)
-{
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> bytes{0};
-    const auto t0 = std::chrono::steady_clock::now();
-    runOnWorkerThreads(threads, [&] {
-        std::vector<char> buffer(SignatureRecord::FieldsSize);
-        std::size_t mine = 0;
-        for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
-            const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-            mine += n > 0 ? static_cast<std::size_t>(n) : 0;
-            ::close(fd);
-        }
-        bytes += mine;
-    });
-    const double s = seconds(t0);
-    if (bytes != paths.size() * SignatureRecord::FieldsSize)
-        std::fprintf(stderr, "floor read %zu bytes, expected %zu\n", bytes.load(),
-                     paths.size() * SignatureRecord::FieldsSize);
-    return s;
-}
-
 // Reading and summarising, keeping the summaries as quorvex-convert does.
 double summarise(const std::vector<std::string>& paths, int threads, std::vector<StrokeSummary>* keep = nullptr)
 {
@@ -160,14 +128,14 @@ int main(int argc, char** argv)
             }
         }
     }
-    const double floor = median(floorS), summary = median(summaryS);
+    const double floor = medianOf(floorS), summary = medianOf(summaryS);
     std::printf("%u files, %d threads, %d rounds (median)\n", files, threads, reps);
     std::printf("  raw-read floor (open, read %zu bytes, close): %8.0f files/s\n", SignatureRecord::FieldsSize,
                 files / floor);
     std::printf("  read and summarise:                           %8.0f files/s  = %.2f of the floor\n", files / summary,
                 floor / summary);
     if (!commandS.empty()) {
-        const double command = median(commandS);
+        const double command = medianOf(commandS);
         std::printf("  quorvex-convert --summary (whole process):    %8.0f files/s  = %.2f of the floor\n",
                     files / command, floor / command);
     }
@@ -200,6 +168,6 @@ int main(int argc, char** argv)
         std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return key[a] < key[b]; });
         sortMs.push_back(seconds(t0) * 1000);
     }
-    std::printf("  sort by \"%s\" (keys + stable sort of row numbers): %.1f ms\n", peak.name.c_str(), median(sortMs));
+    std::printf("  sort by \"%s\" (keys + stable sort of row numbers): %.1f ms\n", peak.name.c_str(), medianOf(sortMs));
     return 0;
 }

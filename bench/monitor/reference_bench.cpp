@@ -41,30 +41,6 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double rawReadFloor(const std::vector<std::string>& paths, int threads)
-{
-    std::atomic<std::size_t> next{0};
-    const auto t0 = std::chrono::steady_clock::now();
-    runOnWorkerThreads(threads, [&] {
-        std::vector<char> buffer(SignatureRecord::FieldsSize);
-        for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
-            const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            if (::read(fd, buffer.data(), buffer.size()) != static_cast<ssize_t>(buffer.size()))
-                std::fprintf(stderr, "short read of %s\n", paths[i].c_str());
-            ::close(fd);
-        }
-    });
-    return seconds(t0);
-}
-
 // Runs exe with args as a whole process, its output thrown away; seconds.
 double run(const std::string& exe, const std::vector<std::string>& args)
 {
@@ -179,17 +155,17 @@ int main(int argc, char** argv)
             }
         }
     }
-    const double floor = median(floorS), judged = median(judgedS), plain = median(plainS);
+    const double floor = medianOf(floorS), judged = medianOf(judgedS), plain = medianOf(plainS);
     std::printf("%u files (a shape fault in one of 200), %d threads, %d rounds (median)\n", files, threads, reps);
     std::printf("  quorvex-convert --learn-reference, %zu files (whole process): %.3f s\n", good.size(),
-                median(learnS));
+                medianOf(learnS));
     std::printf("  raw-read floor (open, read %zu bytes, close):       %8.0f files/s\n", SignatureRecord::FieldsSize,
                 files / floor);
     std::printf("  --summary --reference (whole process):              %8.0f files/s  = %.2f of the floor\n",
                 files / judged, floor / judged);
     std::printf("  --summary without a reference (whole process):      %8.0f files/s  = %.2f of the floor\n",
                 files / plain, floor / plain);
-    const double inProcess = median(inProcessS);
+    const double inProcess = medianOf(inProcessS);
     std::printf("  read, summarise and judge (in this process):        %8.0f files/s  = %.2f of the floor\n",
                 files / inProcess, floor / inProcess);
 

@@ -25,16 +25,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -108,8 +98,8 @@ int main(int argc, char** argv)
     std::printf("Overlay, %zu strokes x 4 channels (%zu OUT) at 1200 x 800, offscreen\n", chart.strokes().size(),
                 outCount);
     std::printf("  learning from %zu strokes (read and learn, in-process): %.1f ms (median of 5)\n", good.size(),
-                median(learnMs));
-    std::printf("  repaint into an image: %.1f ms; the widget's repaint: %.1f ms (median of 15)\n", median(imageMs),
-                median(screenMs));
+                medianOf(learnMs));
+    std::printf("  repaint into an image: %.1f ms; the widget's repaint: %.1f ms (median of 15)\n", medianOf(imageMs),
+                medianOf(screenMs));
     return 0;
 }

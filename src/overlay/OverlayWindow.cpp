@@ -1,19 +1,16 @@
 #include "overlay/OverlayWindow.h"
 
+#include "trendchart/PaintingExport.h"
 #include "ui/AppInfo.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MakeWidget.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -241,11 +238,5 @@ void OverlayWindow::Btn_ExportOverlayClick()
 
 void OverlayWindow::Btn_CopyOverlayClick()
 {
-    QImage image(Chart->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        Chart->renderChart(painter, image.rect());
-    }
-    QGuiApplication::clipboard()->setImage(image);
+    copyPainting(Chart->size(), [this](QPainter& painter, const QRect& area) { Chart->renderChart(painter, area); });
 }

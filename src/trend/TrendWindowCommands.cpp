@@ -5,14 +5,12 @@
 #include "qtcore/LocalPath.h"
 #include "trend/TrendTableModel.h"
 #include "trend/TrendWindow.h"
+#include "trendchart/PaintingExport.h"
 #include "trendchart/TrendChart.h"
 #include "ui/AppInfo.h"
 #include "ui/DialogService.h"
 
-#include <QClipboard>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QImage>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QTableView>
@@ -119,15 +117,7 @@ void TrendWindow::ExportChartClick()
 
 void TrendWindow::CopyChartClick()
 {
-    // White behind it, as in the PNG file: a transparent image pastes black
-    // into some programs.
-    QImage image(Chart->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        Chart->renderChart(painter, image.rect());
-    }
-    QGuiApplication::clipboard()->setImage(image);
+    copyPainting(Chart->size(), [this](QPainter& painter, const QRect& area) { Chart->renderChart(painter, area); });
 }
 
 void TrendWindow::exportSummary(const QString& path)

@@ -7,7 +7,9 @@
 #include "qtcore/LocalPath.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -27,8 +29,21 @@ bool fail(QString* error, const QString& text)
 
 } // namespace
 
-bool exportPainting(const QString& path, QSize size, const QString& title,
-                    const std::function<void(QPainter&, const QRect&)>& draw, QString* error)
+QImage paintingImage(QSize size, const Painting& draw)
+{
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    draw(painter, image.rect());
+    return image;
+}
+
+void copyPainting(QSize size, const Painting& draw)
+{
+    QGuiApplication::clipboard()->setImage(paintingImage(size, draw));
+}
+
+bool exportPainting(const QString& path, QSize size, const QString& title, const Painting& draw, QString* error)
 {
     const QString kind = QFileInfo(path).suffix().toLower();
     size = size.expandedTo(QSize(1, 1));
@@ -37,13 +52,7 @@ bool exportPainting(const QString& path, QSize size, const QString& title,
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (kind == QLatin1String("png")) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            draw(painter, area);
-        }
-        if (!image.save(&buffer, "PNG"))
+        if (!paintingImage(size, draw).save(&buffer, "PNG"))
             return fail(error, QStringLiteral("Unable to write to %1").arg(path));
     } else if (kind == QLatin1String("svg")) {
         QSvgGenerator svg;

@@ -6,7 +6,16 @@
 
 #include <functional>
 
+class QImage;
 class QPainter;
+
+using Painting = std::function<void(QPainter&, const QRect&)>;
+
+// The picture drawn on white at size (at least 1 x 1): white as in the PNG
+// file, since a transparent image pastes black into some programs.
+QImage paintingImage(QSize size, const Painting& draw);
+// The same picture put on the clipboard.
+void copyPainting(QSize size, const Painting& draw);
 
 // Draws a picture whole into memory as PNG, SVG or PDF, the format chosen by
 // the name's extension, then puts it in place in one step, so a failed or
@@ -14,5 +23,4 @@ class QPainter;
 // never written through. size is the picture's size in pixels (points for a
 // PDF page); draw paints it into the rectangle it is given. On failure says
 // why in error.
-bool exportPainting(const QString& path, QSize size, const QString& title,
-                    const std::function<void(QPainter&, const QRect&)>& draw, QString* error);
+bool exportPainting(const QString& path, QSize size, const QString& title, const Painting& draw, QString* error);
