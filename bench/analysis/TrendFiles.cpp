@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -65,6 +66,23 @@ std::size_t residentBytes()
         std::fclose(f);
     }
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+RunArgs readRunArgs(int argc, char** argv, const char* workName)
+{
+    RunArgs args;
+    args.work = fs::temp_directory_path() / workName;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--files") && i + 1 < argc)
+            args.files = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (!std::strcmp(argv[i], "--reps") && i + 1 < argc)
+            args.reps = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--workdir") && i + 1 < argc)
+            args.work = argv[++i];
+        else
+            args.exe = argv[i];
+    }
+    return args;
 }
 
 double medianOf(std::vector<double> values)

@@ -19,5 +19,17 @@ std::size_t residentBytes();
 // The raw-read floor: what any summariser must do for each file and nothing
 // else (open, read the first 9,704 bytes, close) on threads threads; seconds.
 double rawReadFloor(const std::vector<std::string>& paths, int threads);
+// What the production-run benchmarks are told: [--files N] [--reps R]
+// [--workdir DIR] [PROGRAM]; the folder defaults to workName in the system's
+// temporary folder.
+struct RunArgs
+{
+    std::uint32_t files = 100000;
+    int reps = 5;
+    std::filesystem::path work;
+    std::string exe;
+};
+RunArgs readRunArgs(int argc, char** argv, const char* workName);
+
 // The median of a benchmark's rounds.
 double medianOf(std::vector<double> values);

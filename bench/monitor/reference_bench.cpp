@@ -95,20 +95,11 @@ std::uint32_t strokeOf(const std::string& file)
 
 int main(int argc, char** argv)
 {
-    std::uint32_t files = 100000;
-    int reps = 5;
-    fs::path work = fs::temp_directory_path() / "quorvex-reference-bench";
-    std::string exe;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--files") && i + 1 < argc)
-            files = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        else if (!std::strcmp(argv[i], "--reps") && i + 1 < argc)
-            reps = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--workdir") && i + 1 < argc)
-            work = argv[++i];
-        else
-            exe = argv[i];
-    }
+    const RunArgs args = readRunArgs(argc, argv, "quorvex-reference-bench");
+    const std::uint32_t files = args.files;
+    const int reps = args.reps;
+    const fs::path work = args.work;
+    const std::string& exe = args.exe;
     if (exe.empty()) {
         std::fprintf(stderr, "usage: %s [--files N] [--reps R] [--workdir DIR] QUORVEX_CONVERT\n", argv[0]);
         return 2;
