@@ -110,10 +110,21 @@ void TrendWindow::rescan()
         openFolder(folder.first, folder.second);
         return;
     }
-    // Every file the window was handed, also those a scan still running had
-    // not reached and those that could not be read, which may read now.
-    startScan([&](TrendScan& scan) { scan.start(m_paths, FinalLink::Follow, TrendScan::defaultJobs(), judge()); },
-              m_paths.size());
+    // While a scan runs, every file the window was handed, also those it has
+    // not reached yet; after it, the strokes shown and the files that could
+    // not be read, which may read now (a scan cancelled reads no more).
+    std::vector<std::string> paths = m_paths;
+    if (!m_scan->isRunning()) {
+        paths.clear();
+        paths.reserve(m_model->strokes().size() + m_failures.size());
+        for (const StrokeSummary& stroke : m_model->strokes())
+            paths.push_back(stroke.path);
+        for (const ScanFailure& failure : m_failures)
+            paths.push_back(failure.path);
+    }
+    m_paths = paths;
+    startScan([&](TrendScan& scan) { scan.start(paths, FinalLink::Follow, TrendScan::defaultJobs(), judge()); },
+              paths.size());
 }
 
 StrokeJudge TrendWindow::judge() const
@@ -167,6 +178,9 @@ void TrendWindow::showProgress(std::size_t done, std::size_t total)
 void TrendWindow::scanFinished()
 {
     Btn_Cancel->setEnabled(false);
+    // Every file is a stroke or a failure now: the list goes, a hundred
+    // bytes a stroke.
+    std::vector<std::string>().swap(m_paths);
     if (Pb_Scan->format() != QStringLiteral("No files"))
         Pb_Scan->setValue(Pb_Scan->maximum());
     if (!m_scanError.isEmpty()) {

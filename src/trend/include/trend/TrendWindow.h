@@ -173,7 +173,8 @@ private:
     QString m_referenceName;
     std::shared_ptr<const Reference> m_reference;
     // The folder the strokes shown were read from, and whether with its
-    // subfolders; none when they came as files, m_paths.
+    // subfolders; none when they came as files: then, while the scan runs,
+    // the files it was handed.
     std::optional<std::pair<std::string, bool>> m_folder;
     std::vector<std::string> m_paths;
 };
