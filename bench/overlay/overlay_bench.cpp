@@ -1,9 +1,10 @@
 // The overlay offscreen at 1200 x 800 with 1,000 strokes of a generated
 // production run (shape faults planted in one of 200) against a reference
 // learned in-process from 1,000 good strokes: the learning, and a repaint of
-// the whole overlay (four plots, every stroke, the band, the mean), both into
-// an image and as the widget repaints on screen. Prints figures; never fails
-// on speed.
+// the whole overlay (four plots, every stroke, the band, the mean) as the
+// widget repaints on screen, drawing every stroke anew (as after a resize) and
+// again at the same size (the strokes' shading kept). Prints figures; never
+// fails on speed.
 //
 //   overlay_bench [--workdir DIR]
 #include "TrendFiles.h"
@@ -80,26 +81,30 @@ int main(int argc, char** argv)
     chart.show();
     QCoreApplication::processEvents();
 
-    QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> imageMs, screenMs;
+    std::vector<double> anewMs, againMs;
     for (int r = 0; r < 15; ++r) {
+        // Drawn at another size first, so the repaint after it draws every
+        // stroke anew, as after a resize; the one after that, as for an
+        // expose or the mouse, keeps the strokes' shading.
+        QImage other(QSize(1000, 700), QImage::Format_ARGB32_Premultiplied);
         {
-            QPainter painter(&image);
-            QElapsedTimer t;
-            t.start();
-            chart.renderChart(painter, chart.rect());
-            imageMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            QPainter painter(&other);
+            chart.renderChart(painter, other.rect());
         }
         QElapsedTimer t;
         t.start();
         chart.repaint();
-        screenMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        anewMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        chart.repaint();
+        againMs.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::printf("Overlay, %zu strokes x 4 channels (%zu OUT) at 1200 x 800, offscreen\n", chart.strokes().size(),
                 outCount);
     std::printf("  learning from %zu strokes (read and learn, in-process): %.1f ms (median of 5)\n", good.size(),
                 medianOf(learnMs));
-    std::printf("  repaint into an image: %.1f ms; the widget's repaint: %.1f ms (median of 15)\n", medianOf(imageMs),
-                medianOf(screenMs));
+    std::printf("  repaint drawing every stroke anew (as after a resize): %.1f ms; repaint of the same size: %.1f ms "
+                "(median of 15)\n",
+                medianOf(anewMs), medianOf(againMs));
     return 0;
 }

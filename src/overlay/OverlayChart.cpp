@@ -5,6 +5,7 @@
 #include "trendchart/TrendChart.h"
 
 #include <QFontDatabase>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace {
 
@@ -69,6 +71,7 @@ void OverlayChart::setStrokes(std::vector<OverlayStroke> strokes)
 
 void OverlayChart::setOut(const std::vector<std::array<bool, SignatureRecord::ChannelCount>>& out)
 {
+    m_densities.clear();
     for (std::size_t i = 0; i < m_strokes.size(); ++i)
         m_strokes[i].out = i < out.size() ? out[i] : std::array<bool, Channels>{};
     update();
@@ -118,6 +121,7 @@ OverlayChart::Range OverlayChart::channelRange(int c) const
 
 void OverlayChart::updateRanges()
 {
+    m_densities.clear();
     for (int c = 0; c < Channels; ++c)
         m_ranges[static_cast<std::size_t>(c)] = channelRange(c);
     update();
@@ -164,6 +168,8 @@ void OverlayChart::renderChart(QPainter& painter, const QRect& target) const
     const QRect line(target.left() + 8, target.top() + 4, target.width() - 16, text);
     painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(font).elidedText(heading, Qt::ElideRight, line.width()));
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    prepareDensities(target, text, ratio);
     for (int c = 0; c < Channels; ++c)
         paintPlot(painter, plotRect(target, c, text), c, font);
     painter.restore();
@@ -245,11 +251,8 @@ void OverlayChart::paintCurves(QPainter& painter, const QRect& plot, int c) cons
         painter.setBrush(BandColour);
         painter.drawPolygon(band);
     }
-    // Light enough that a thousand strokes show where most of them run.
-    const auto n = static_cast<int>(std::max<std::size_t>(m_strokes.size(), 1));
-    QColor light = StrokeColour;
-    light.setAlpha(std::clamp(1500 / n, 14, 200));
     const auto uc = static_cast<std::size_t>(c);
+    painter.drawImage(QRectF(plot), m_densities.images[uc]);
     QPolygonF line(Points);
     const auto drawStroke = [&](const OverlayStroke& s) {
         for (int i = 0; i < Points; ++i)
@@ -257,17 +260,96 @@ void OverlayChart::paintCurves(QPainter& painter, const QRect& plot, int c) cons
                 pixel(plot, r.x0, r.x1, r.y0, r.y1, s.start + i * s.step, s.load[uc][static_cast<std::size_t>(i)]);
         painter.drawPolyline(line);
     };
-    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(light, 1));
-    for (const OverlayStroke& s : m_strokes)
-        if (!s.out[uc])
-            drawStroke(s);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(OutColour, 1.4));
+    // Thin and without antialiasing: the fast way through the raster engine,
+    // and in a colour of its own they stand out all the same.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(OutColour, 0));
     for (const OverlayStroke& s : m_strokes)
         if (s.out[uc])
             drawStroke(s);
+}
+
+void OverlayChart::prepareDensities(const QRect& target, int textHeight, qreal ratio) const
+{
+    // A repaint of the same size (an expose, the mouse) draws the pictures
+    // made last time; new strokes, verdicts, a reference or a size make them
+    // again, the four plots on threads of their own.
+    if (m_densities.target == target && m_densities.ratio == ratio && !m_densities.images[0].isNull())
+        return;
+    std::array<std::future<QImage>, Channels> made;
+    for (int c = 1; c < Channels; ++c)
+        made[static_cast<std::size_t>(c)] = std::async(std::launch::async, [this, &target, textHeight, ratio, c] {
+            return densityImage(plotRect(target, c, textHeight), c, ratio);
+        });
+    m_densities.images[0] = densityImage(plotRect(target, 0, textHeight), 0, ratio);
+    for (int c = 1; c < Channels; ++c)
+        m_densities.images[static_cast<std::size_t>(c)] = made[static_cast<std::size_t>(c)].get();
+    m_densities.target = target;
+    m_densities.ratio = ratio;
+}
+
+QImage OverlayChart::densityImage(const QRect& plot, int c, qreal ratio) const
+{
+    // A thousand strokes drawn one line at a time, each lightly, cost half a
+    // second; counted into pixels instead, each pixel shaded by how many
+    // strokes cross it, they cost a few milliseconds and show the same spread.
+    const int w = std::max(1, static_cast<int>(std::ceil(plot.width() * ratio)));
+    const int h = std::max(1, static_cast<int>(std::ceil(plot.height() * ratio)));
+    const Range& r = m_ranges[static_cast<std::size_t>(c)];
+    const auto uc = static_cast<std::size_t>(c);
+    std::vector<std::uint32_t> crossings(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    const double sx = w / (r.x1 - r.x0), sy = h / (r.y1 - r.y0);
+    std::size_t drawn = 0;
+    for (const OverlayStroke& s : m_strokes) {
+        if (s.out[uc])
+            continue;
+        ++drawn;
+        // Fixed point, 16 bits of fraction: a step is two additions. The
+        // axes span every stroke, so points stay within a pixel of the plot;
+        // clamping keeps a stray one from wrapping around.
+        const auto fixed = [](double v, int limit) {
+            return static_cast<std::int32_t>(std::clamp(v, -2.0, limit + 2.0) * 65536);
+        };
+        std::int32_t px = fixed((s.start - r.x0) * sx, w), py = fixed((r.y1 - s.load[uc][0]) * sy, h);
+        for (int i = 1; i < Points; ++i) {
+            const std::int32_t x = fixed((s.start + i * s.step - r.x0) * sx, w);
+            const std::int32_t y = fixed((r.y1 - s.load[uc][static_cast<std::size_t>(i)]) * sy, h);
+            // About one step a pixel; the segment's first pixel is the last one's end.
+            const std::int32_t length = std::max(std::abs(x - px), std::abs(y - py));
+            const std::int32_t steps = (length >> 16) + 1;
+            const std::int32_t stepX = (x - px) / steps, stepY = (y - py) / steps;
+            std::int32_t fx = px, fy = py;
+            for (std::int32_t k = 0; k < steps; ++k) {
+                fx += stepX;
+                fy += stepY;
+                const std::int32_t ix = fx >> 16, iy = fy >> 16;
+                if (static_cast<std::uint32_t>(ix) < static_cast<std::uint32_t>(w) &&
+                    static_cast<std::uint32_t>(iy) < static_cast<std::uint32_t>(h))
+                    ++crossings[static_cast<std::size_t>(iy) * static_cast<std::size_t>(w) +
+                                static_cast<std::size_t>(ix)];
+            }
+            px = x;
+            py = y;
+        }
+    }
+    // Opacity by crossings: one stroke alone still shows, most of them dark.
+    std::vector<QRgb> shade(std::max<std::size_t>(drawn, 1) + 1);
+    for (std::size_t n = 0; n < shade.size(); ++n) {
+        const double share =
+            1 - std::exp(-3.0 * double(n) / double(std::max<std::size_t>(drawn, 1)) - 0.15 * double(n));
+        const int alpha = n == 0 ? 0 : std::clamp(static_cast<int>(40 + 215 * share), 0, 255);
+        shade[n] = qPremultiply(qRgba(StrokeColour.red(), StrokeColour.green(), StrokeColour.blue(), alpha));
+    }
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const std::uint32_t* counts = &crossings[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
+        for (int x = 0; x < w; ++x)
+            line[x] = shade[std::min<std::size_t>(counts[x], shade.size() - 1)];
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 void OverlayChart::paintReference(QPainter& painter, const QRect& plot, int c, const Range& r) const
@@ -277,7 +359,8 @@ void OverlayChart::paintReference(QPainter& painter, const QRect& plot, int c, c
     mean.reserve(Points);
     for (int i = 0; i < Points; ++i)
         mean << pixel(plot, r.x0, r.x1, r.y0, r.y1, m_reference->angle(i), ch.mean[static_cast<std::size_t>(i)]);
-    painter.setPen(QPen(MeanColour, 1.2, Qt::DashLine));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(MeanColour, 0, Qt::DashLine));
     painter.drawPolyline(mean);
     // The windows as boxes; an open side runs to the plot's edge.
     painter.setBrush(Qt::NoBrush);

@@ -2,6 +2,7 @@
 
 #include "monitor/Reference.h"
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -71,8 +72,22 @@ private:
     // The band, then every stroke lightly, then the curves out of the band.
     void paintCurves(QPainter& painter, const QRect& plot, int channel) const;
     void paintReference(QPainter& painter, const QRect& plot, int channel, const Range& r) const;
+    // The strokes within the band's colour of channel, as one picture of the
+    // plot's size: each pixel as dark as the number of strokes crossing it.
+    QImage densityImage(const QRect& plot, int channel, qreal ratio) const;
+    // Makes the four density pictures for target unless they are at hand.
+    void prepareDensities(const QRect& target, int textHeight, qreal ratio) const;
 
     std::vector<OverlayStroke> m_strokes;
     std::shared_ptr<const Reference> m_reference;
     std::array<Range, SignatureRecord::ChannelCount> m_ranges{};
+    // The density pictures of the last paint, and for what.
+    struct Densities
+    {
+        std::array<QImage, SignatureRecord::ChannelCount> images;
+        QRect target;
+        qreal ratio = 0;
+        void clear() { images = {}; }
+    };
+    mutable Densities m_densities;
 };
