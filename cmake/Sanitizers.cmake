@@ -29,7 +29,5 @@ endif()
 # fuzz runs and a program started by hand all use the same.
 if(QD_SANITIZE OR QD_BUILD_FUZZERS)
     add_library(qd_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerOptions.cpp)
-    target_compile_definitions(qd_sanitizer_options
-                               PRIVATE QD_LSAN_SUPPRESSIONS="${CMAKE_CURRENT_LIST_DIR}/lsan.supp")
     link_libraries(qd_sanitizer_options)
 endif()
