@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -60,11 +62,34 @@ public:
     }
     void at(QPointF centre)
     {
-        if (m_stamp.isNull())
+        if (m_stamp.isNull()) {
             draw(m_painter, centre);
-        else
-            m_painter.drawImage(QPointF(std::round(centre.x() - m_offset.x()), std::round(centre.y() - m_offset.y())),
-                                m_stamp);
+            return;
+        }
+        const double x = std::round(centre.x() - m_offset.x()), y = std::round(centre.y() - m_offset.y());
+        // Once a place: tens of thousands of strokes marked (a reference that
+        // fits another job) fall on a few thousand pixels, and a stamp on its
+        // own place again adds nothing one can tell.
+        if (!m_area.isEmpty()) {
+            const int ix = static_cast<int>(x) - m_area.left(), iy = static_cast<int>(y) - m_area.top();
+            if (ix >= 0 && iy >= 0 && ix < m_area.width() && iy < m_area.height()) {
+                std::uint8_t& stamped =
+                    m_stamped[static_cast<std::size_t>(iy) * static_cast<std::size_t>(m_area.width()) +
+                              static_cast<std::size_t>(ix)];
+                if (stamped)
+                    return;
+                stamped = 1;
+            }
+        }
+        m_painter.drawImage(QPointF(x, y), m_stamp);
+    }
+    // Stamps whose corner falls in area are drawn once a place.
+    void onceAPlaceIn(const QRect& area)
+    {
+        m_area = area;
+        m_stamped.assign(static_cast<std::size_t>(std::max(area.width(), 0)) *
+                             static_cast<std::size_t>(std::max(area.height(), 0)),
+                         0);
     }
 
 private:
@@ -95,6 +120,8 @@ private:
     Shape m_shape;
     QImage m_stamp;
     QPointF m_offset;
+    QRect m_area;
+    std::vector<std::uint8_t> m_stamped; // by place in m_area
 };
 
 } // namespace
@@ -309,6 +336,7 @@ void TrendChart::paintMarkers(QPainter& painter, const QRect& plot, const TrendR
     for (int c = 0; c < TrendChannels; ++c) {
         Marker marker(painter, OutOfLimitsRadius + 2.5, QPen(ShapeOutEdge, 1.5), Qt::NoBrush, Qt::NoPen,
                       Marker::Shape::Diamond);
+        marker.onceAPlaceIn(plot.adjusted(-20, -20, 20, 20));
         for (const std::int32_t id : m_outIds) {
             const auto i = static_cast<std::size_t>(id);
             QPointF at;
@@ -319,6 +347,7 @@ void TrendChart::paintMarkers(QPainter& painter, const QRect& plot, const TrendR
     // Out of limits: the channel's colour in a red ring, over every line.
     for (int c = 0; c < TrendChannels; ++c) {
         Marker marker(painter, OutOfLimitsRadius, QPen(OutOfLimitsEdge, 1.5), channelColour(c));
+        marker.onceAPlaceIn(plot.adjusted(-20, -20, 20, 20));
         for (const std::int32_t id : m_outIds) {
             const auto i = static_cast<std::size_t>(id);
             QPointF at;
