@@ -289,67 +289,91 @@ void OverlayChart::prepareDensities(const QRect& target, int textHeight, qreal r
     m_densities.ratio = ratio;
 }
 
+namespace {
+
+// A grid of pixels counting how often lines cross each.
+struct Crossings
+{
+    int w = 1, h = 1;
+    std::vector<std::uint32_t> counts;
+
+    Crossings(int width, int height)
+        : w(width), h(height), counts(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0)
+    {}
+
+    // Counts the pixels of the line from (px, py) to (x, y), its first pixel
+    // left out (it is the last one's end). Fixed point, 16 bits of fraction:
+    // a step is two additions, about one a pixel.
+    void line(std::int32_t px, std::int32_t py, std::int32_t x, std::int32_t y)
+    {
+        const std::int32_t length = std::max(std::abs(x - px), std::abs(y - py));
+        const std::int32_t steps = (length >> 16) + 1;
+        const std::int32_t stepX = (x - px) / steps, stepY = (y - py) / steps;
+        for (std::int32_t k = 0; k < steps; ++k) {
+            px += stepX;
+            py += stepY;
+            const std::int32_t ix = px >> 16, iy = py >> 16;
+            if (static_cast<std::uint32_t>(ix) < static_cast<std::uint32_t>(w) &&
+                static_cast<std::uint32_t>(iy) < static_cast<std::uint32_t>(h))
+                ++counts[static_cast<std::size_t>(iy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(ix)];
+        }
+    }
+
+    // Each pixel in colour, as opaque as the lines crossing it: one line
+    // alone still shows, most of lines of them dark.
+    QImage image(const QColor& colour, std::size_t lines, qreal ratio) const
+    {
+        std::vector<QRgb> shade(std::max<std::size_t>(lines, 1) + 1);
+        for (std::size_t n = 0; n < shade.size(); ++n) {
+            const double share =
+                1 - std::exp(-3.0 * double(n) / double(std::max<std::size_t>(lines, 1)) - 0.15 * double(n));
+            const int alpha = n == 0 ? 0 : std::clamp(static_cast<int>(40 + 215 * share), 0, 255);
+            shade[n] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
+        }
+        QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+            const std::uint32_t* n = &counts[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
+            for (int x = 0; x < w; ++x)
+                row[x] = shade[std::min<std::size_t>(n[x], shade.size() - 1)];
+        }
+        out.setDevicePixelRatio(ratio);
+        return out;
+    }
+};
+
+} // namespace
+
 QImage OverlayChart::densityImage(const QRect& plot, int c, qreal ratio) const
 {
     // A thousand strokes drawn one line at a time, each lightly, cost half a
     // second; counted into pixels instead, each pixel shaded by how many
     // strokes cross it, they cost a few milliseconds and show the same spread.
-    const int w = std::max(1, static_cast<int>(std::ceil(plot.width() * ratio)));
-    const int h = std::max(1, static_cast<int>(std::ceil(plot.height() * ratio)));
+    Crossings grid(std::max(1, static_cast<int>(std::ceil(plot.width() * ratio))),
+                   std::max(1, static_cast<int>(std::ceil(plot.height() * ratio))));
     const Range& r = m_ranges[static_cast<std::size_t>(c)];
     const auto uc = static_cast<std::size_t>(c);
-    std::vector<std::uint32_t> crossings(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    const double sx = w / (r.x1 - r.x0), sy = h / (r.y1 - r.y0);
+    const double sx = grid.w / (r.x1 - r.x0), sy = grid.h / (r.y1 - r.y0);
+    // The axes span every stroke, so points stay within a pixel of the plot;
+    // clamping keeps a stray one from wrapping around.
+    const auto fixed = [](double v, int limit) {
+        return static_cast<std::int32_t>(std::clamp(v, -2.0, limit + 2.0) * 65536);
+    };
     std::size_t drawn = 0;
     for (const OverlayStroke& s : m_strokes) {
         if (s.out[uc])
             continue;
         ++drawn;
-        // Fixed point, 16 bits of fraction: a step is two additions. The
-        // axes span every stroke, so points stay within a pixel of the plot;
-        // clamping keeps a stray one from wrapping around.
-        const auto fixed = [](double v, int limit) {
-            return static_cast<std::int32_t>(std::clamp(v, -2.0, limit + 2.0) * 65536);
-        };
-        std::int32_t px = fixed((s.start - r.x0) * sx, w), py = fixed((r.y1 - s.load[uc][0]) * sy, h);
+        std::int32_t px = fixed((s.start - r.x0) * sx, grid.w), py = fixed((r.y1 - s.load[uc][0]) * sy, grid.h);
         for (int i = 1; i < Points; ++i) {
-            const std::int32_t x = fixed((s.start + i * s.step - r.x0) * sx, w);
-            const std::int32_t y = fixed((r.y1 - s.load[uc][static_cast<std::size_t>(i)]) * sy, h);
-            // About one step a pixel; the segment's first pixel is the last one's end.
-            const std::int32_t length = std::max(std::abs(x - px), std::abs(y - py));
-            const std::int32_t steps = (length >> 16) + 1;
-            const std::int32_t stepX = (x - px) / steps, stepY = (y - py) / steps;
-            std::int32_t fx = px, fy = py;
-            for (std::int32_t k = 0; k < steps; ++k) {
-                fx += stepX;
-                fy += stepY;
-                const std::int32_t ix = fx >> 16, iy = fy >> 16;
-                if (static_cast<std::uint32_t>(ix) < static_cast<std::uint32_t>(w) &&
-                    static_cast<std::uint32_t>(iy) < static_cast<std::uint32_t>(h))
-                    ++crossings[static_cast<std::size_t>(iy) * static_cast<std::size_t>(w) +
-                                static_cast<std::size_t>(ix)];
-            }
+            const std::int32_t x = fixed((s.start + i * s.step - r.x0) * sx, grid.w);
+            const std::int32_t y = fixed((r.y1 - s.load[uc][static_cast<std::size_t>(i)]) * sy, grid.h);
+            grid.line(px, py, x, y);
             px = x;
             py = y;
         }
     }
-    // Opacity by crossings: one stroke alone still shows, most of them dark.
-    std::vector<QRgb> shade(std::max<std::size_t>(drawn, 1) + 1);
-    for (std::size_t n = 0; n < shade.size(); ++n) {
-        const double share =
-            1 - std::exp(-3.0 * double(n) / double(std::max<std::size_t>(drawn, 1)) - 0.15 * double(n));
-        const int alpha = n == 0 ? 0 : std::clamp(static_cast<int>(40 + 215 * share), 0, 255);
-        shade[n] = qPremultiply(qRgba(StrokeColour.red(), StrokeColour.green(), StrokeColour.blue(), alpha));
-    }
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const std::uint32_t* counts = &crossings[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
-        for (int x = 0; x < w; ++x)
-            line[x] = shade[std::min<std::size_t>(counts[x], shade.size() - 1)];
-    }
-    image.setDevicePixelRatio(ratio);
-    return image;
+    return grid.image(StrokeColour, drawn, ratio);
 }
 
 void OverlayChart::paintReference(QPainter& painter, const QRect& plot, int c, const Range& r) const
