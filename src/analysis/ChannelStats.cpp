@@ -18,7 +18,7 @@ void StatsAccumulator::add(const StrokeSummary& stroke)
         ch.above += in.status == LimitStatus::High;
         ch.below += in.status == LimitStatus::Low;
         ch.envelopeOut += stroke.shape && stroke.shape->channels[c].envelope == EnvelopeStatus::Out;
-        if (std::isnan(in.peak))
+        if (!std::isfinite(in.peak))
             continue;
         const double x = in.peak;
         if (ch.count == 0) {

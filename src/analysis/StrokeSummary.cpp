@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 std::string_view limitStatusText(LimitStatus status)
 {
@@ -32,27 +33,33 @@ std::optional<Limits> channelLimits(int target, int plusTol, int minusTol, Toler
 {
     if (target == 0)
         return std::nullopt;
-    if (unit == ToleranceUnit::Load)
-        return Limits{double(target) - minusTol, double(target) + plusTol};
-    return Limits{double(target) * (100 - minusTol) / 100, double(target) * (100 + plusTol) / 100};
+    const auto [a, b] = unit == ToleranceUnit::Load ? std::pair{double(target) - minusTol, double(target) + plusTol}
+                                                    : std::pair{double(target) * (100 - minusTol) / 100,
+                                                                double(target) * (100 + plusTol) / 100};
+    // A negative target or negative tolerances turn the two round: the low
+    // limit is the smaller one, always.
+    return Limits{std::min(a, b), std::max(a, b)};
 }
 
 LimitStatus limitStatus(float peak, const std::optional<Limits>& limits)
 {
-    if (std::isnan(peak))
+    // An infinite peak is no measurement either.
+    if (!std::isfinite(peak))
         return LimitStatus::NoPeak;
     if (!limits)
         return LimitStatus::NoLimit;
-    if (peak > limits->high)
+    // In the precision the peak was recorded in: 64.9 stored is the float
+    // nearest 64.9, a hair above the limit 64.9 as a double, and on it.
+    if (peak > static_cast<float>(limits->high))
         return LimitStatus::High;
-    if (peak < limits->low)
+    if (peak < static_cast<float>(limits->low))
         return LimitStatus::Low;
     return LimitStatus::Ok;
 }
 
 std::optional<double> ChannelSummary::capacityShare() const
 {
-    if (capacity <= 0 || std::isnan(peak))
+    if (capacity <= 0 || !std::isfinite(peak))
         return std::nullopt;
     return double(peak) * 100 / capacity;
 }

@@ -83,6 +83,24 @@ TEST(ChannelStats, CountsOutOfLimitsAndKeepsCpkToSharedLimits)
     EXPECT_FALSE(none[0].sharedLimits);
 }
 
+// One infinite peak among fifty is left out like a NaN, not an empty mean.
+TEST(ChannelStats, AnInfinitePeakIsLeftOut)
+{
+    const Limits limits{90, 110};
+    std::vector<StrokeSummary> strokes;
+    for (int i = 0; i < 49; ++i)
+        strokes.push_back(stroke({float(95 + i % 10), 100, 100, 100}, limits));
+    strokes.push_back(stroke({INFINITY, 100, 100, 100}, limits));
+    const SetStats stats = setStats(strokes);
+    EXPECT_EQ(stats[0].count, 49u);
+    EXPECT_TRUE(std::isfinite(stats[0].mean));
+    EXPECT_TRUE(std::isfinite(stats[0].stdDev));
+    EXPECT_EQ(stats[0].max, 104.0);
+    ASSERT_TRUE(stats[0].cpk);
+    EXPECT_TRUE(std::isfinite(*stats[0].cpk));
+    EXPECT_EQ(stats[0].above, 0u);
+}
+
 TEST(ChannelStats, TableLinesUpItsColumns)
 {
     std::vector<StrokeSummary> set{stroke({50, 1234.5f, 5, 5}, Limits{40, 60}),

@@ -60,6 +60,54 @@ TEST(StrokeSummary, LimitsFollowTheToleranceUnitAndTheStatusTheLimits)
     EXPECT_FALSE(nan.loadShare(1));
 }
 
+// A peak recorded exactly on its limit is OK, for every whole target and
+// percent tolerance (the limits are doubles, the peaks floats); the next float
+// beyond it is out.
+TEST(StrokeSummary, APeakOnItsLimitIsOkWhateverTheLimitsDecimals)
+{
+    int checked = 0;
+    for (int target = 1; target <= 400; target += 7)
+        for (int tol = 1; tol <= 40; ++tol) {
+            const std::optional<Limits> limits = channelLimits(target, tol, tol, ToleranceUnit::Percent);
+            ASSERT_TRUE(limits);
+            const auto high = static_cast<float>(limits->high), low = static_cast<float>(limits->low);
+            EXPECT_EQ(limitStatus(high, limits), LimitStatus::Ok) << target << " +" << tol << "%";
+            EXPECT_EQ(limitStatus(low, limits), LimitStatus::Ok) << target << " -" << tol << "%";
+            EXPECT_EQ(limitStatus(std::nextafter(high, INFINITY), limits), LimitStatus::High);
+            EXPECT_EQ(limitStatus(std::nextafter(low, -INFINITY), limits), LimitStatus::Low);
+            ++checked;
+        }
+    EXPECT_EQ(checked, 58 * 40);
+    // The two the red team found, through a record.
+    EXPECT_EQ(summariseStroke(recordWith(64.9f, 59, 10, 10, false), "").channels[0].status, LimitStatus::Ok);
+    EXPECT_EQ(summariseStroke(recordWith(70.2f, 78, 10, 10, false), "").channels[0].status, LimitStatus::Ok);
+}
+
+TEST(StrokeSummary, TheLowLimitIsTheSmallerAndAnInfinitePeakIsNone)
+{
+    // A negative target with percent tolerances: -110 to -90.
+    const std::optional<Limits> negative = channelLimits(-100, 10, 10, ToleranceUnit::Percent);
+    ASSERT_TRUE(negative);
+    EXPECT_EQ(negative->low, -110.0);
+    EXPECT_EQ(negative->high, -90.0);
+    EXPECT_EQ(limitStatus(-100.0f, negative), LimitStatus::Ok);
+    EXPECT_EQ(limitStatus(-89.0f, negative), LimitStatus::High);
+    EXPECT_EQ(limitStatus(-111.0f, negative), LimitStatus::Low);
+    // Negative tolerances turn the two round as well.
+    const std::optional<Limits> reversed = channelLimits(50, -5, -5, ToleranceUnit::Load);
+    ASSERT_TRUE(reversed);
+    EXPECT_EQ(reversed->low, 45.0);
+    EXPECT_EQ(reversed->high, 55.0);
+    EXPECT_EQ(limitStatus(50.0f, reversed), LimitStatus::Ok);
+
+    for (const float inf : {INFINITY, -INFINITY}) {
+        const StrokeSummary s = summariseStroke(recordWith(inf, 59, 10, 10, false), "");
+        EXPECT_EQ(s.channels[0].status, LimitStatus::NoPeak);
+        EXPECT_FALSE(s.channels[0].capacityShare());
+        EXPECT_FALSE(s.loadShare(1));
+    }
+}
+
 TEST(StrokeSummary, SharesOfCapacityAndOfTheTotal)
 {
     SignatureRecord r = recordWith(40.0f, 0, 0, 0, false); // peaks 40, 20, 30, 40

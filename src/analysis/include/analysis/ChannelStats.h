@@ -9,7 +9,8 @@
 #include <string>
 
 // One channel's recorded peaks over a set of strokes. Peaks that are no
-// number are left out of every figure; count says how many were used.
+// number or infinite are left out of every figure; count says how many were
+// used.
 struct ChannelStats
 {
     std::size_t count = 0;

@@ -17,7 +17,7 @@ enum class LimitStatus : std::uint8_t {
     High,
     Low,
     NoLimit, // the channel has no target, so no limits
-    NoPeak,  // the recorded peak is no number: never counted as OK
+    NoPeak,  // the recorded peak is no number or infinite: never counted as OK
 };
 std::string_view limitStatusText(LimitStatus status);
 
@@ -34,10 +34,12 @@ struct Limits
 };
 
 // Percent: target × (1 ∓ tol/100); load units: target ∓ tol; none when the
-// target is 0. Percent limits are formed as target × (100 ∓ tol) / 100, whose
+// target is 0. The low limit is the smaller of the two, also for a negative
+// target or negative tolerances. Percent limits are formed as target × (100 ∓ tol) / 100, whose
 // product is exact, so a limit such as 50.15 is the double nearest 50.15.
 std::optional<Limits> channelLimits(int target, int plusTol, int minusTol, ToleranceUnit unit);
-// Above high is HIGH, below low is LOW; on a limit is still OK.
+// Above high is HIGH, below low is LOW, both in the float precision the peak
+// was recorded in; on a limit is still OK.
 LimitStatus limitStatus(float peak, const std::optional<Limits>& limits);
 
 // What one channel of one stroke comes to.
