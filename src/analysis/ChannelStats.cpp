@@ -75,7 +75,7 @@ std::string statsTableText(const SetStats& stats, bool withEnvelope)
         const ChannelStats& s = stats[c];
         const bool any = s.count > 0;
         rows.push_back({"Ch" + std::to_string(c + 1), std::to_string(s.count), any ? summaryNumber(s.mean) : "",
-                        any ? summaryNumber(s.stdDev) : "", any ? summaryNumber(s.min) : "",
+                        s.count > 1 ? summaryNumber(s.stdDev) : "", any ? summaryNumber(s.min) : "",
                         any ? summaryNumber(s.max) : "", std::to_string(s.above), std::to_string(s.below),
                         s.cpk ? summaryNumber(*s.cpk) : ""});
         if (withEnvelope)

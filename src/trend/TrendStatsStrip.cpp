@@ -58,7 +58,8 @@ void TrendStatsStrip::setStats(const SetStats& stats)
         const QString texts[FigureCount] = {
             QString::number(s.count),
             any ? loadText(s.mean) : QString(),
-            any ? loadText(s.stdDev) : QString(),
+            // One peak has no spread to tell: empty, not 0.0.
+            s.count > 1 ? loadText(s.stdDev) : QString(),
             any ? loadText(s.min) : QString(),
             any ? loadText(s.max) : QString(),
             QString::number(s.above),

@@ -127,6 +127,12 @@ TEST(ChannelStats, TableLinesUpItsColumns)
     EXPECT_EQ(lines[2].substr(meanEnd - 6, 6), "1234.5");
     const std::size_t cpkEnd = lines[0].size();
     EXPECT_EQ(lines[1].size(), cpkEnd);
+
+    // One stroke: no spread to tell, so no StdDev (not 0).
+    const std::string single = statsTableText(setStats(std::vector<StrokeSummary>{set[0]}));
+    const std::string ch1 = single.substr(single.find("\nCh1") + 1);
+    EXPECT_EQ(words(ch1.substr(0, ch1.find('\n'))),
+              (std::vector<std::string>{"Ch1", "1", "50", "50", "50", "0", "0"}));
 }
 
 } // namespace

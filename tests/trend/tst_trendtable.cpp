@@ -1,6 +1,7 @@
 // The Trend window's table model on its own: sorting, merging strokes that
 // arrive while a sort is in force, filtering, and what its cells show.
 #include "analysis/SummaryTable.h"
+#include "trend/TrendStatsStrip.h"
 #include "trend/TrendTableModel.h"
 
 #include <QColor>
@@ -52,6 +53,22 @@ class TrendTableTest : public QObject
     Q_OBJECT
 
 private slots:
+    // One peak has no spread: the strip leaves its SD empty; two show it.
+    void statisticsOfOneStrokeHaveNoSpread()
+    {
+        StrokeSummary one;
+        one.channels[0].peak = 50;
+        TrendStatsStrip strip;
+        strip.setStats(setStats(std::span(&one, 1)));
+        QCOMPARE(strip.figureText(0, 0), QStringLiteral("1"));
+        QCOMPARE(strip.figureText(0, 1), QStringLiteral("50.0"));
+        QCOMPARE(strip.figureText(0, 2), QString());
+        StrokeSummary two[2] = {one, one};
+        two[1].channels[0].peak = 52;
+        strip.setStats(setStats(two));
+        QCOMPARE(strip.figureText(0, 2), QStringLiteral("1.4"));
+    }
+
     void sortsByANumberColumnWithEmptyCellsLastEitherWay()
     {
         TrendTableModel model;

@@ -15,7 +15,7 @@ struct ChannelStats
 {
     std::size_t count = 0;
     double mean = 0;
-    double stdDev = 0; // sample standard deviation (n − 1); 0 for fewer than two
+    double stdDev = 0; // sample standard deviation (n − 1); 0 for fewer than two, shown as no value
     double min = 0;
     double max = 0;
     std::size_t above = 0;       // HIGH
