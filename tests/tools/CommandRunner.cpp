@@ -10,9 +10,10 @@
 
 extern char** environ;
 
-pid_t startConverter(const std::vector<std::string>& args, const TempDir& scratch)
+pid_t startConverter(const std::vector<std::string>& args, const TempDir& scratch, const std::string& stdoutPath)
 {
-    const std::string outPath = scratch.file("stdout"), errPath = scratch.file("stderr");
+    const std::string outPath = stdoutPath.empty() ? scratch.file("stdout") : stdoutPath;
+    const std::string errPath = scratch.file("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -42,14 +43,14 @@ CommandRun finishConverter(pid_t pid, const TempDir& scratch, int seconds)
         ::waitpid(pid, &status, 0);
         ADD_FAILURE() << "quorvex-convert still ran after " << seconds << " s";
     }
-    run.out = readWholeFile(scratch.file("stdout"));
+    run.out = ::access(scratch.file("stdout").c_str(), F_OK) == 0 ? readWholeFile(scratch.file("stdout")) : "";
     run.err = readWholeFile(scratch.file("stderr"));
     return run;
 }
 
-CommandRun runConverter(const std::vector<std::string>& args, const TempDir& scratch)
+CommandRun runConverter(const std::vector<std::string>& args, const TempDir& scratch, const std::string& stdoutPath)
 {
-    return finishConverter(startConverter(args, scratch), scratch);
+    return finishConverter(startConverter(args, scratch, stdoutPath), scratch);
 }
 
 bool waitFor(const std::function<bool()>& done, int seconds)

@@ -19,14 +19,16 @@ struct CommandRun
     std::string err;
 };
 
-// Starts quorvex-convert with args; the process id, or -1.
-pid_t startConverter(const std::vector<std::string>& args, const TempDir& scratch);
+// Starts quorvex-convert with args; the process id, or -1. Its standard
+// output goes to stdoutPath when given (/dev/full, say).
+pid_t startConverter(const std::vector<std::string>& args, const TempDir& scratch, const std::string& stdoutPath = {});
 // Waits for the converter started with scratch and collects what it wrote.
 // One still running after the deadline is killed, and the test fails: a
 // user would otherwise wait for ever.
 CommandRun finishConverter(pid_t pid, const TempDir& scratch, int seconds = 60);
 // Both at once.
-CommandRun runConverter(const std::vector<std::string>& args, const TempDir& scratch);
+CommandRun runConverter(const std::vector<std::string>& args, const TempDir& scratch,
+                        const std::string& stdoutPath = {});
 
 // Polls until done() holds or the deadline (generous: the machine may be busy)
 // passes; what done() says last.

@@ -176,3 +176,23 @@ TEST_F(ReferenceCommandTest, UsageErrorsAndUnusableReferencesExitWithTwo)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(loadReference(out.file("r.csv")).reference);
 }
+
+// Standard output that cannot be written (a full disk) is a failure with the
+// reason, in every mode, not a quiet success.
+TEST_F(ReferenceCommandTest, StandardOutputThatCannotBeWrittenFailsTheRun)
+{
+    const std::vector<std::string> files = cleanStrokes(3);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--stats", files[0], files[1]},
+        {"--summary", out.file("s.csv"), files[0]},
+        {"--learn-reference", out.file("r.csv"), files[0], files[1], files[2]},
+        {"-o", out.path().string(), files[0]},
+    };
+    for (const auto& args : runs) {
+        const CommandRun r = runConverter(args, scratch, "/dev/full");
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("quorvex-convert: cannot write to standard output: No space left on device"),
+                  std::string::npos)
+            << r.err;
+    }
+}

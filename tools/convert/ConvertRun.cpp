@@ -3,9 +3,11 @@
 #include "convert/SignatureListing.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <thread>
 #include <unistd.h>
@@ -37,6 +39,17 @@ const std::atomic<bool>* catchStopSignals()
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     return &stopRequested;
+}
+
+bool flushStandardOutput()
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    const int err = errno;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", ConvertProgram,
+                 err != 0 ? std::strerror(err) : "write error");
+    return false;
 }
 
 int stopSignalSeen()
@@ -137,7 +150,8 @@ int runFiles(const std::vector<std::string>& inputs, BatchOptions options)
     options.stop = catchStopSignals();
     const BatchSummary tally = convertReporting(inputs, options);
     std::printf("%zu of %zu file(s) converted%s\n", tally.converted, inputs.size(), stopRequested ? " (stopped)" : "");
-    return finalStatus(tally.failed == 0);
+    const bool shown = flushStandardOutput();
+    return finalStatus(tally.failed == 0 && shown);
 }
 
 int runWatch(const std::string& dir, double everyMinutes, BatchOptions options)

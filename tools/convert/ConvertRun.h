@@ -17,6 +17,11 @@ inline constexpr const char* ConvertProgram = "quorvex-convert";
 // cannot be read.
 bool listFolderInputs(const std::string& dir, std::vector<std::string>& inputs);
 
+// Writes out what is left of standard output; false, with the reason on
+// standard error, when it cannot be written (a full disk, a reader gone):
+// the run then ends with 1, not as if all went well.
+bool flushStandardOutput();
+
 // Catches SIGINT and SIGTERM from here on; the flag they set.
 const std::atomic<bool>* catchStopSignals();
 // The signal that asked the run to stop, or 0.

@@ -106,7 +106,8 @@ int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& req
         std::fputs(statsTableText(setStats(rows), request.reference.has_value()).c_str(), stdout);
     else
         std::printf("%zu of %zu file(s) summarised\n", tally.read, inputs.size());
-    return tally.failed == 0 && written ? 0 : 1;
+    const bool shown = flushStandardOutput();
+    return tally.failed == 0 && written && shown ? 0 : 1;
 }
 
 int runSummaryOfFolder(const std::string& dir, SummaryRequest request)
@@ -147,7 +148,8 @@ int runLearnReference(const std::vector<std::string>& inputs, const LearnRequest
         return 1;
     }
     std::printf("reference learned from %zu of %zu file(s)\n", learned.used, inputs.size());
-    return learned.notLearned.empty() ? 0 : 1;
+    const bool shown = flushStandardOutput();
+    return learned.notLearned.empty() && shown ? 0 : 1;
 }
 
 int runLearnReferenceOfFolder(const std::string& dir, LearnRequest request)
