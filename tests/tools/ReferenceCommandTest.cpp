@@ -161,7 +161,13 @@ TEST_F(ReferenceCommandTest, UsageErrorsAndUnusableReferencesExitWithTwo)
         {{"--learn-reference", out.file("r.csv"), "-o", out.path().string(), files[0]}, "writes none"},
         {{"--learn-reference", out.file("r.csv"), "--watch", in.path().string()}, "--watch needs --once"},
         {{"--learn-reference", out.file("r.csv")}, "no FILE given"},
-        {{"--learn-reference", ""}, "empty reference file name"},
+        {{"--learn-reference", ""}, "empty file name for --learn-reference"},
+        // A forgotten name takes the next option for one: never written.
+        {{"--summary", "--stats", files[0], files[1]}, "--summary takes a file name, not an option"},
+        {{"--stats", "--reference", "-j", files[0]}, "--reference takes a file name, not an option"},
+        {{"--summary", out.file("a.csv"), "--summary", out.file("b.csv"), files[0]}, "--summary is given twice"},
+        {{"--learn-reference", out.file("a.csv"), "--learn-reference", out.file("b.csv"), files[0], files[1]},
+         "--learn-reference is given twice"},
     };
     for (const Case& c : cases) {
         const CommandRun r = runConverter(c.args, scratch);

@@ -288,19 +288,36 @@ std::optional<int> takeBandSetting(const char* option, double limit, double& val
     return std::nullopt;
 }
 
+// The name a file option takes: not empty, not an option (a forgotten name
+// would take the next option for it: "--summary --stats" would write a file
+// "--stats"), and given once. A usage error's exit status otherwise.
+std::optional<int> checkFileName(const char* option, const char* name, bool given)
+{
+    if (given)
+        return usageError((std::string(option) + " is given twice").c_str());
+    if (*name == '\0')
+        return usageError((std::string("empty file name for ") + option).c_str());
+    if (*name == '-')
+        return usageError((std::string(option) + " takes a file name, not an option (write ./-NAME for a name "
+                                                 "beginning with \"-\"):")
+                              .c_str(),
+                          name);
+    return std::nullopt;
+}
+
 // Takes an option of the reference signatures into cmd.
 std::optional<int> takeReferenceOption(int c, CommandLine& cmd)
 {
     BandSettings& band = cmd.learn.settings;
     switch (c) {
     case OptReference:
-        if (*optarg == '\0')
-            return usageError("empty reference file name");
+        if (auto bad = checkFileName("--reference", optarg, cmd.reference != nullptr))
+            return bad;
         cmd.reference = optarg;
         return std::nullopt;
     case OptLearn:
-        if (*optarg == '\0')
-            return usageError("empty reference file name");
+        if (auto bad = checkFileName("--learn-reference", optarg, cmd.learning))
+            return bad;
         cmd.learn.output = optarg;
         cmd.learning = true;
         return std::nullopt;
@@ -354,8 +371,8 @@ std::optional<int> takeOption(int c, CommandLine& cmd, char** argv)
 {
     switch (c) {
     case OptSummary:
-        if (*optarg == '\0')
-            return usageError("empty summary file name");
+        if (auto bad = checkFileName("--summary", optarg, !cmd.summary.output.empty()))
+            return bad;
         cmd.summary.output = optarg;
         cmd.summarising = true;
         return std::nullopt;
