@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 using fuzzscratch::fail;
 
@@ -127,8 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> row = splitRecord(csv, at);
     if (row.size() != columns.size() || at != csv.size())
         fail("the row does not split into one field per column");
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (row[i] != columnText(s, columns[i]))
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string text = columnText(s, columns[i]);
+        // A text a spreadsheet would evaluate reads back behind one quote.
+        const bool formula = !columns[i].numeric && !text.empty() &&
+                             std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+        if (formula ? row[i] != "'" + text : row[i] != text)
             fail("a field does not read back as its column's text");
+    }
     return 0;
 }

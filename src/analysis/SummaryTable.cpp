@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -101,6 +102,19 @@ void appendField(std::string& out, const std::string& text)
         out += c;
     }
     out += '"';
+}
+
+// A text a spreadsheet would take for a formula (=, +, -, @, a tab or a CR
+// first), made plain text by a leading single quote, the usual defence:
+// whoever can drop a file into a press folder chooses its job name and name.
+// Numbers and the program's own texts are left as they are.
+std::string inertText(std::string text, const SummaryColumn& column)
+{
+    if (column.numeric || text.empty())
+        return text;
+    if (std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        text.insert(text.begin(), '\'');
+    return text;
 }
 
 } // namespace
@@ -209,7 +223,7 @@ std::string summaryCsv(std::span<const StrokeSummary> strokes, ColumnSet set)
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 out += ',';
-            appendField(out, columnText(s, columns[i]));
+            appendField(out, inertText(columnText(s, columns[i]), columns[i]));
         }
         out += "\r\n";
     }

@@ -121,6 +121,34 @@ TEST(SummaryTable, QuotesTextsThatHoldSeparatorsQuotesOrLineBreaks)
     EXPECT_NE(csv.find(",plain; text,MONITOR,"), std::string::npos);
 }
 
+// Texts a spreadsheet would evaluate (anyone who drops a file into a press
+// folder chooses its job name and file name) come out as plain text.
+TEST(SummaryTable, TextsThatWouldBeFormulasGetASingleQuote)
+{
+    std::vector<StrokeSummary> rows{sample("=cmd|' /C calc'!A0", "=1+1"),
+                                    sample("+H2", "@SUM(A1:A9)"),
+                                    sample("-H3", "-2+3"),
+                                    sample("d/H4", "\tTAB"),
+                                    sample("e/H5", "\rCR"),
+                                    sample("f/H6", "BRACKET-L 4412")};
+    rows[0].date = "=HYPERLINK(\"http://x\")";
+    rows[1].time = "+1";
+    const std::string csv = summaryCsv(rows);
+    EXPECT_NE(csv.find("\r\n'=cmd|' /C calc'!A0,\"'=HYPERLINK(\"\"http://x\"\")\","), std::string::npos)
+        << csv.substr(0, 2000);
+    EXPECT_NE(csv.find(",'=1+1,MONITOR,"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n'+H2,"), std::string::npos);
+    EXPECT_NE(csv.find(",'+1,"), std::string::npos);
+    EXPECT_NE(csv.find(",'@SUM(A1:A9),MONITOR,"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n'-H3,"), std::string::npos);
+    EXPECT_NE(csv.find(",'-2+3,MONITOR,"), std::string::npos);
+    EXPECT_NE(csv.find(",'\tTAB,MONITOR,"), std::string::npos);
+    EXPECT_NE(csv.find(",\"'\rCR\",MONITOR,"), std::string::npos);
+    EXPECT_NE(csv.find(",BRACKET-L 4412,MONITOR,"), std::string::npos);
+    // The table shows them as stored.
+    EXPECT_EQ(columnText(rows[0], summaryColumns()[columnIndex("Job")]), "=1+1");
+}
+
 TEST(SummaryTable, SortsAndStoresWholeReplacingALinkNotItsTarget)
 {
     std::vector<StrokeSummary> rows{sample("b", "J"), sample("a", "J"), sample("c", "J")};

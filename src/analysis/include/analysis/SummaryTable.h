@@ -74,8 +74,10 @@ double columnNumber(const StrokeSummary& stroke, const SummaryColumn& column);
 std::string columnText(const StrokeSummary& stroke, const SummaryColumn& column);
 
 // The whole summary file: a header row, then one row per stroke in the order
-// given; fields holding a comma, a quote, a CR or an LF quoted (quotes
-// doubled); every line ends in CR LF, as the reports do.
+// given; a text (file, date, time, job) beginning with =, +, -, @, a tab or a
+// CR gets a single quote in front, so that a spreadsheet shows it instead of
+// evaluating it; fields holding a comma, a quote, a CR or an LF quoted
+// (quotes doubled); every line ends in CR LF, as the reports do.
 std::string summaryCsv(std::span<const StrokeSummary> strokes, ColumnSet set = ColumnSet::Peaks);
 // Sorts strokes into the summary's order (strokeOrderBefore).
 void sortStrokes(std::vector<StrokeSummary>& strokes);
