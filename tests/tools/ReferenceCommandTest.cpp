@@ -202,3 +202,24 @@ TEST_F(ReferenceCommandTest, StandardOutputThatCannotBeWrittenFailsTheRun)
             << r.err;
     }
 }
+
+// A file name holding terminal escapes is named with them shown, not sent to
+// the terminal, in every message.
+TEST_F(ReferenceCommandTest, NamesWithControlCharactersAreShownEscaped)
+{
+    const std::string hostile = in.file("H\x1b]2;pwned\a\x1b[2J\nH9");
+    const std::string shown = in.file("H\\x1b]2;pwned\\x07\\x1b[2J\\x0aH9");
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"-o", out.path().string(), hostile},
+                                               {"--stats", hostile},
+                                               {"--learn-reference", out.file("r.csv"), hostile},
+                                               {"--stats", "--reference", hostile, hostile},
+                                               {"--bogus\x1b[2J", hostile}}) {
+        const CommandRun r = runConverter(args, scratch);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\a'), std::string::npos) << r.err;
+        EXPECT_TRUE(r.err.find(shown) != std::string::npos || r.err.find("--bogus\\x1b[2J") != std::string::npos)
+            << r.err;
+    }
+}

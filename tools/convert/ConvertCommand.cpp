@@ -78,7 +78,7 @@ void printUsage(std::FILE* to)
 int usageError(const char* what, const char* arg = nullptr)
 {
     if (arg)
-        std::fprintf(stderr, "%s: %s '%s'\n", ConvertProgram, what, arg);
+        std::fprintf(stderr, "%s: %s '%s'\n", ConvertProgram, what, shownName(arg).c_str());
     else
         std::fprintf(stderr, "%s: %s\n", ConvertProgram, what);
     std::fprintf(stderr, "Try '%s --help' for more information.\n", ConvertProgram);
@@ -215,8 +215,8 @@ int runSummaryCommand(const CommandLine& cmd, int argc, char** argv)
         // An unusable reference is a usage error: nothing is read without it.
         ReferenceLoad load = loadReference(cmd.reference);
         if (!load.reference) {
-            std::fprintf(stderr, "%s: cannot use the reference %s: %s\n", ConvertProgram, cmd.reference,
-                         load.error.c_str());
+            std::fprintf(stderr, "%s: cannot use the reference %s: %s\n", ConvertProgram,
+                         shownName(cmd.reference).c_str(), load.error.c_str());
             return 2;
         }
         request.reference = std::move(load.reference);

@@ -41,6 +41,23 @@ const std::atomic<bool>* catchStopSignals()
     return &stopRequested;
 }
 
+std::string shownName(std::string_view name)
+{
+    std::string shown;
+    shown.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 bool flushStandardOutput()
 {
     errno = 0;
@@ -79,11 +96,12 @@ BatchSummary convertReporting(const std::vector<std::string>& inputs, BatchOptio
         if (showProgress)
             std::fputs("\r\033[K", stderr);
         if (outcome.stage == FileOutcome::Stage::NotOpened)
-            std::fprintf(stderr, "%s: cannot open %s: %s\n", ConvertProgram, inputs[index].c_str(),
+            std::fprintf(stderr, "%s: cannot open %s: %s\n", ConvertProgram, shownName(inputs[index]).c_str(),
                          outcome.io.reason.c_str());
         else if (outcome.stage != FileOutcome::Stage::Converted)
-            std::fprintf(stderr, "%s: cannot write %s (from %s): %s\n", ConvertProgram, outcome.output.c_str(),
-                         inputs[index].c_str(), outcome.io.reason.c_str());
+            std::fprintf(stderr, "%s: cannot write %s (from %s): %s\n", ConvertProgram,
+                         shownName(outcome.output).c_str(), shownName(inputs[index]).c_str(),
+                         outcome.io.reason.c_str());
         if (showProgress)
             std::fprintf(stderr, "%zu/%zu", done, inputs.size());
     };
@@ -131,7 +149,8 @@ bool listFolderInputs(const std::string& dir, std::vector<std::string>& inputs)
 {
     const SignatureListing listing = listSignatureFiles(dir);
     if (!listing.status) {
-        std::fprintf(stderr, "%s: cannot read %s: %s\n", ConvertProgram, dir.c_str(), listing.status.reason.c_str());
+        std::fprintf(stderr, "%s: cannot read %s: %s\n", ConvertProgram, shownName(dir).c_str(),
+                     listing.status.reason.c_str());
         return false;
     }
     inputs.clear();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr const char* ConvertProgram = "quorvex-convert";
@@ -16,6 +17,11 @@ inline constexpr const char* ConvertProgram = "quorvex-convert";
 // files only, never a link); false, with the reason on stderr, when dir
 // cannot be read.
 bool listFolderInputs(const std::string& dir, std::vector<std::string>& inputs);
+
+// A file name as messages show it: control characters (an escape sequence
+// that would retitle or clear the terminal, a newline that would forge a
+// line) as \xHH, everything else as it is.
+std::string shownName(std::string_view name);
 
 // Writes out what is left of standard output; false, with the reason on
 // standard error, when it cannot be written (a full disk, a reader gone):

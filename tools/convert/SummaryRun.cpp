@@ -71,7 +71,7 @@ int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& req
         if (file.summary)
             byInput[index] = std::move(file.summary);
         else
-            std::fprintf(stderr, "%s: cannot open %s: %s\n", ConvertProgram, inputs[index].c_str(),
+            std::fprintf(stderr, "%s: cannot open %s: %s\n", ConvertProgram, shownName(inputs[index]).c_str(),
                          file.io.reason.c_str());
         if (showProgress)
             std::fprintf(stderr, "%zu/%zu", done, inputs.size());
@@ -92,12 +92,12 @@ int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& req
     bool written = true;
     if (!request.output.empty()) {
         if (const std::string* input = inputAtOutput(inputs, read, request.output)) {
-            std::fprintf(stderr, "%s: cannot write %s: it is the input %s\n", ConvertProgram, request.output.c_str(),
-                         input->c_str());
+            std::fprintf(stderr, "%s: cannot write %s: it is the input %s\n", ConvertProgram,
+                         shownName(request.output).c_str(), shownName(*input).c_str());
             return 1;
         }
         if (IoResult stored = storeSummaryCsv(request.output, rows, columns); !stored) {
-            std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, request.output.c_str(),
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, shownName(request.output).c_str(),
                          stored.reason.c_str());
             written = false;
         }
@@ -132,18 +132,18 @@ int runLearnReference(const std::vector<std::string>& inputs, const LearnRequest
         return 128 + stopSignalSeen();
     for (const NotLearned& file : learned.notLearned)
         std::fprintf(stderr, "%s: %s %s: %s\n", ConvertProgram, file.unreadable ? "cannot open" : "not learned from",
-                     file.path.c_str(), file.reason.c_str());
+                     shownName(file.path).c_str(), file.reason.c_str());
     if (!learned.reference) {
         std::fprintf(stderr, "%s: no reference written: %s\n", ConvertProgram, learned.error.c_str());
         return 1;
     }
     if (const std::string* input = inputAtOutput(inputs, read, request.output)) {
-        std::fprintf(stderr, "%s: cannot write %s: it is the input %s\n", ConvertProgram, request.output.c_str(),
-                     input->c_str());
+        std::fprintf(stderr, "%s: cannot write %s: it is the input %s\n", ConvertProgram,
+                     shownName(request.output).c_str(), shownName(*input).c_str());
         return 1;
     }
     if (const IoResult stored = storeReference(request.output, *learned.reference); !stored) {
-        std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, request.output.c_str(),
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, shownName(request.output).c_str(),
                      stored.reason.c_str());
         return 1;
     }
