@@ -131,8 +131,7 @@ TEST(ChannelStats, TableLinesUpItsColumns)
     // One stroke: no spread to tell, so no StdDev (not 0).
     const std::string single = statsTableText(setStats(std::vector<StrokeSummary>{set[0]}));
     const std::string ch1 = single.substr(single.find("\nCh1") + 1);
-    EXPECT_EQ(words(ch1.substr(0, ch1.find('\n'))),
-              (std::vector<std::string>{"Ch1", "1", "50", "50", "50", "0", "0"}));
+    EXPECT_EQ(words(ch1.substr(0, ch1.find('\n'))), (std::vector<std::string>{"Ch1", "1", "50", "50", "50", "0", "0"}));
 }
 
 } // namespace
