@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -66,13 +67,12 @@ double run(const std::string& exe, const std::vector<std::string>& args)
 
 // Reading, summarising and judging every file on the summary's threads, the
 // summaries dropped: the part of a summary that runs per file.
-double judgeInProcess(const std::vector<std::string>& paths, int threads, const Reference& reference)
+double judgeInProcess(const std::vector<std::string>& paths, int threads,
+                      const std::shared_ptr<const Reference>& reference)
 {
     SummaryScanOptions options;
     options.jobs = threads;
-    options.judge = [&reference](const SignatureRecord& record, StrokeSummary& summary) {
-        summary.shape = compareStroke(reference, record);
-    };
+    options.judge = judgeAgainst(reference);
     std::size_t out = 0;
     options.onFile = [&out](std::size_t, ScannedFile& file) {
         out += file.summary && file.summary->shape && file.summary->shape->overall() == EnvelopeStatus::Out;
@@ -125,13 +125,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", ref.c_str(), reference.error.c_str());
         return 1;
     }
+    const auto shared = std::make_shared<const Reference>(*reference.reference);
     std::vector<double> learnS, floorS, judgedS, plainS, inProcessS;
     for (int r = 0; r < reps; ++r) {
         learnS.push_back(run(exe, learnArgs));
         for (int k = 0; k < 4; ++k) {
             switch ((r + k) % 4) {
             case 3:
-                inProcessS.push_back(judgeInProcess(paths, threads, *reference.reference));
+                inProcessS.push_back(judgeInProcess(paths, threads, shared));
                 break;
             case 0:
                 floorS.push_back(rawReadFloor(paths, threads));

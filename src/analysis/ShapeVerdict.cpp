@@ -19,12 +19,7 @@ std::string windowVerdictText(const WindowVerdict& verdict)
         return {};
     if (verdict.kind == WindowVerdict::Kind::Ok)
         return "OK";
-    // Appended piece by piece: GCC 12 at -O3 takes "W" + text + " LOW" for an
-    // overlapping copy (-Wrestrict).
-    std::string text = "W";
-    text += std::to_string(verdict.window);
-    text += verdict.kind == WindowVerdict::Kind::Low ? " LOW" : " HIGH";
-    return text;
+    return "W" + std::to_string(verdict.window) + (verdict.kind == WindowVerdict::Kind::Low ? " LOW" : " HIGH");
 }
 
 EnvelopeStatus ShapeVerdict::overall() const

@@ -301,3 +301,10 @@ ShapeVerdict compareStroke(const Reference& reference, const SignatureRecord& re
     }
     return verdict;
 }
+
+StrokeJudge judgeAgainst(std::shared_ptr<const Reference> reference)
+{
+    return [reference = std::move(reference)](const SignatureRecord& record, StrokeSummary& summary) {
+        summary.shape = compareStroke(*reference, record);
+    };
+}

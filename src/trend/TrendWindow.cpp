@@ -129,12 +129,7 @@ void TrendWindow::rescan()
 
 StrokeJudge TrendWindow::judge() const
 {
-    if (!m_reference)
-        return {};
-    // The scan's threads hold the reference for as long as they read with it.
-    return [reference = m_reference](const SignatureRecord& record, StrokeSummary& summary) {
-        summary.shape = compareStroke(*reference, record);
-    };
+    return m_reference ? judgeAgainst(m_reference) : StrokeJudge{};
 }
 
 void TrendWindow::startScan(const std::function<void(TrendScan&)>& start, std::size_t total)

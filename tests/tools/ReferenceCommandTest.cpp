@@ -130,10 +130,21 @@ TEST_F(ReferenceCommandTest, NamesWhatItCannotLearnFromAndRefusesTooFew)
         << r.err;
     EXPECT_EQ(listDirectory(out.path()), "ref.csv");
 
-    // Never over one of the strokes it learns from.
+    // Never over a signature typed where the reference's name belonged; an
+    // earlier reference is replaced.
+    const std::string typo = stroke("H777", 777);
+    r = runConverter({"--learn-reference", typo, learnFrom[0], learnFrom[1]}, scratch);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(typo + " holds a signature record; a reference is not written over it"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(readWholeFile(typo).size(), SignatureRecord::Size);
+    r = runConverter({"--learn-reference", ref, learnFrom[0], learnFrom[1]}, scratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    // Nor over one of the strokes it learns from.
     r = runConverter({"--learn-reference", learnFrom[2], learnFrom[0], learnFrom[1], learnFrom[2]}, scratch);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cannot write " + learnFrom[2] + ": it is the input"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(learnFrom[2] + " holds a signature record"), std::string::npos) << r.err;
     EXPECT_EQ(readWholeFile(learnFrom[2]).size(), SignatureRecord::Size);
 }
 

@@ -219,7 +219,7 @@ int runSummaryCommand(const CommandLine& cmd, int argc, char** argv)
                          shownName(cmd.reference).c_str(), load.error.c_str());
             return 2;
         }
-        request.reference = std::move(load.reference);
+        request.reference = std::make_shared<const Reference>(std::move(*load.reference));
     }
     return runOnInputs(
         cmd, argc, argv, "--summary and --stats",

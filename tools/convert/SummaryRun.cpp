@@ -6,8 +6,10 @@
 #include "analysis/SummaryTable.h"
 #include "monitor/LearnFromFiles.h"
 #include "monitor/ReferenceFile.h"
+#include "signature/SignatureFile.h"
 
 #include <cstdio>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -41,9 +43,7 @@ SummaryScanOptions scanOptions(const SummaryRequest& request)
     options.links = request.links;
     options.stop = catchStopSignals();
     if (request.reference)
-        options.judge = [&ref = *request.reference](const SignatureRecord& record, StrokeSummary& summary) {
-            summary.shape = compareStroke(ref, record);
-        };
+        options.judge = judgeAgainst(request.reference);
     options.onFewerThreads = [](int started, int wanted, const std::string& why) {
         std::fprintf(stderr, "%s: could start only %d of %d threads (%s); reading on %d\n", ConvertProgram, started,
                      wanted, why.c_str(), started);
@@ -103,7 +103,7 @@ int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& req
         }
     }
     if (request.stats)
-        std::fputs(statsTableText(setStats(rows), request.reference.has_value()).c_str(), stdout);
+        std::fputs(statsTableText(setStats(rows), request.reference != nullptr).c_str(), stdout);
     else
         std::printf("%zu of %zu file(s) summarised\n", tally.read, inputs.size());
     const bool shown = flushStandardOutput();
@@ -119,8 +119,29 @@ int runSummaryOfFolder(const std::string& dir, SummaryRequest request)
     return runSummary(inputs, request);
 }
 
+namespace {
+
+// Whether path holds a signature record that a reference would replace: a
+// name typed where a reference's belonged ("--learn-reference H0005 H0001
+// H0002") must not cost the stroke. An earlier reference may be replaced.
+bool holdsSignature(const std::string& path)
+{
+    SignatureRecord record;
+    if (!readSignature(path, record, FinalLink::Refuse))
+        return false;
+    const std::string_view magic = ReferenceMagic;
+    return std::string_view(reinterpret_cast<const char*>(record.bytes.data()), magic.size()) != magic;
+}
+
+} // namespace
+
 int runLearnReference(const std::vector<std::string>& inputs, const LearnRequest& request)
 {
+    if (holdsSignature(request.output)) {
+        std::fprintf(stderr, "%s: %s holds a signature record; a reference is not written over it\n", ConvertProgram,
+                     shownName(request.output).c_str());
+        return 2;
+    }
     std::vector<FileId> read(inputs.size());
     // In the order given, on one thread: the first usable stroke sets the
     // look window, and a thousand strokes take a few milliseconds to read.

@@ -3,7 +3,7 @@
 #include "common/RegularFile.h"
 #include "monitor/Reference.h"
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,7 @@ struct SummaryRequest
     FinalLink links = FinalLink::Follow; // Refuse for a folder's files
     // With --reference: every stroke's curves are compared with it, and the
     // summary and statistics say what came of it.
-    std::optional<Reference> reference;
+    std::shared_ptr<const Reference> reference;
 };
 
 // Reads and summarises inputs, writes the summary file whole (sorted by

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "analysis/ShapeVerdict.h"
+#include "analysis/SummaryScan.h"
 #include "signature/SignatureRecord.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,3 +118,7 @@ private:
 // angle (points outside the reference's window are not compared) and the
 // angle windows.
 ShapeVerdict compareStroke(const Reference& reference, const SignatureRecord& record);
+
+// What a summary scan runs on each stroke to compare it with reference; the
+// scan's threads hold the reference for as long as they read with it.
+StrokeJudge judgeAgainst(std::shared_ptr<const Reference> reference);
