@@ -46,18 +46,28 @@ std::string temporaryName()
     return buf;
 }
 
+} // namespace
+
 // Follows the links at path to the file they finally name, which need not
-// exist yet. Relative links count from the directory holding them.
-IoResult resolveLinks(std::string& path)
+// exist yet. Relative links count from the directory holding them. Each link
+// and the file named must belong to this process's user: a link another user
+// planted (or one toward another user's file) would otherwise have this
+// process write, with its rights, a file it was never meant to touch.
+IoResult resolveOwnLinks(std::string& path)
 {
+    const uid_t self = ::geteuid();
     for (int hops = 0;; ++hops) {
         struct stat st
         {
         };
         if (::lstat(path.c_str(), &st) != 0)
             return errno == ENOENT ? IoResult::success() : IoResult::failure(errno);
+        if (hops > 0 && st.st_uid != self)
+            return IoResult::failure(std::string(ForeignLink));
         if (!S_ISLNK(st.st_mode))
             return IoResult::success();
+        if (st.st_uid != self)
+            return IoResult::failure(std::string(ForeignLink));
         if (hops == MaxLinkHops)
             return IoResult::failure(ELOOP);
         std::string link(PATH_MAX, '\0');
@@ -74,6 +84,8 @@ IoResult resolveLinks(std::string& path)
         }
     }
 }
+
+namespace {
 
 // Holds back, in this thread, every signal that can be held while it lives:
 // a stop that arrives while the new content has its temporary name is taken
@@ -113,7 +125,7 @@ IoResult AtomicFileWriter::open(const std::string& target, LinkAtTarget links)
     if (target.back() == '/')
         return IoResult::failure(EISDIR);
     if (links == LinkAtTarget::Follow) {
-        if (IoResult resolved = resolveLinks(m_target); !resolved)
+        if (IoResult resolved = resolveOwnLinks(m_target); !resolved)
             return resolved;
     }
     auto [dir, name] = splitPath(m_target);
@@ -130,6 +142,7 @@ IoResult AtomicFileWriter::open(const std::string& target, LinkAtTarget links)
     };
     mode_t mode = 0666; // the umask applies, as for any newly created file
     bool keepMode = false;
+    gid_t keepGroup = static_cast<gid_t>(-1);
     struct stat st
     {
     };
@@ -146,10 +159,17 @@ IoResult AtomicFileWriter::open(const std::string& target, LinkAtTarget links)
             if ((st.st_mode & 0222) == 0 ||
                 ::faccessat(m_dirFd, m_name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
                 return failed(IoResult::failure(EACCES));
-            // Keep an existing report's permissions, but never the set-id
-            // bits: the new file is this process's own.
-            mode = st.st_mode & 0777;
-            keepMode = true;
+            // Keep the permissions of a file of this user's own, never the
+            // set-id bits, and never wider than the umask: a world-writable
+            // file another user planted in a shared folder must not lend its
+            // mode to what this process writes there.
+            if (st.st_uid == ::geteuid())
+                mode = st.st_mode & 0777;
+            // A followed link leads to the user's own file (checked above),
+            // which keeps its mode and group as an editor would keep them.
+            keepMode = links == LinkAtTarget::Follow;
+            if (keepMode)
+                keepGroup = st.st_gid;
         }
         m_replacing = true;
     } else if (errno != ENOENT) {
@@ -164,8 +184,10 @@ IoResult AtomicFileWriter::open(const std::string& target, LinkAtTarget links)
         if (IoResult created = openNamedTemp(mode); !created)
             return failed(created);
     }
-    if (keepMode)
+    if (keepMode) {
+        ::fchown(m_fd, static_cast<uid_t>(-1), keepGroup);
         ::fchmod(m_fd, mode);
+    }
     return IoResult::success();
 }
 

@@ -1,5 +1,6 @@
 #include "settings/ConverterSettings.h"
 
+#include "common/AtomicFileWriter.h"
 #include "common/SystemError.h"
 #include "qtcore/LocalPath.h"
 #include "settings/ProfileFile.h"
@@ -34,7 +35,7 @@ void writeKey(const ProfileFile& file, std::string_view key, const std::string& 
         return;
     // Nothing failed to reach the disk there: the file was not touched, and
     // the user has to know why to mend it.
-    if (written.reason == ProfileFile::TooLarge)
+    if (written.reason == ProfileFile::TooLarge || written.reason == ForeignLink)
         throw SystemError(file.path() + " " + written.reason);
     throw SystemError("Unable to write to " + file.path());
 }
@@ -79,6 +80,14 @@ std::string DefaultDirectory()
 int LoadSettings(SettingsRecord& s, const std::string& iniPath)
 {
     const ProfileFile file(iniPath);
+    // A planted link is refused before anything is read: the program runs on
+    // the defaults and says why.
+    if (const IoResult own = file.checkLinks(); !own && own.reason == ForeignLink) {
+        s.lastLoadDir = s.lastSaveDir = s.asReadDir = s.asSaveDir = DefaultDirectory();
+        s.asInterval = 0;
+        s.asPrefix = NoPrefix;
+        throw SystemError(iniPath + " " + own.reason);
+    }
     loadField(file, KeyLastLoadDir, s.lastLoadDir, DefaultDirectory());
     loadField(file, KeyLastSaveDir, s.lastSaveDir, DefaultDirectory());
     // Both schedule directories start from where files were last loaded.

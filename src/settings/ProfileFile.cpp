@@ -13,8 +13,12 @@ namespace {
 IoResult loadText(const std::string& path, std::string& text)
 {
     text.clear();
+    // Read only through links the user made, as it is written.
+    std::string target = path;
+    if (IoResult own = resolveOwnLinks(target); !own)
+        return own;
     RegularFile file;
-    if (IoResult opened = file.open(path); !opened)
+    if (IoResult opened = file.open(target); !opened)
         return opened.error == ENOENT ? IoResult::success() : opened;
     // Six short keys never make a large file; reading one (a stray disk image
     // under the name) would stall every start and every write.
@@ -48,6 +52,12 @@ std::string ProfileFile::readString(std::string_view section, std::string_view k
     if (value.size() > MaxValueLength)
         value.resize(MaxValueLength);
     return value;
+}
+
+IoResult ProfileFile::checkLinks() const
+{
+    std::string target = m_path;
+    return resolveOwnLinks(target);
 }
 
 IoResult ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view value) const

@@ -86,12 +86,20 @@ std::string_view lineEndOf(std::string_view text)
     return text.substr(lineBreak, 2) == "\r\n" ? "\r\n" : "\r";
 }
 
+// Where the first line starts: past a UTF-8 byte order mark, which some
+// editors put before it and which stays where it is when the text is rewritten.
+std::size_t firstLine(std::string_view text)
+{
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    return text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+}
+
 } // namespace
 
 std::optional<std::string> findValue(std::string_view text, std::string_view section, std::string_view key)
 {
     bool inSection = false;
-    for (std::size_t pos = 0; pos < text.size();) {
+    for (std::size_t pos = firstLine(text); pos < text.size();) {
         const Line line = lineAt(text, pos);
         pos = line.next;
         if (line.kind == Kind::Section) {
@@ -114,7 +122,7 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
 
     bool found = false;
     std::size_t insertAt = 0; // just past the last entry of the section
-    for (std::size_t pos = 0; pos < text.size();) {
+    for (std::size_t pos = firstLine(text); pos < text.size();) {
         const Line line = lineAt(text, pos);
         pos = line.next;
         if (line.kind == Kind::Section) {
@@ -138,7 +146,7 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
     out.reserve(text.size() + section.size() + entry.size() + 8);
     if (!found) {
         out.append(text);
-        if (!text.empty() && !isLineBreak(text.back()))
+        if (text.size() > firstLine(text) && !isLineBreak(text.back()))
             out.append(eol);
         out.append("[").append(section).append("]").append(eol).append(entry).append(eol);
         return out;

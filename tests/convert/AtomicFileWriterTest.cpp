@@ -204,12 +204,21 @@ TEST(AtomicFileWriter, ReadOnlyReportIsKeptButALinkToOneIsNot)
 
     writeWholeFile(dir.file("w.csv"), "old");
     ::chmod(dir.file("w.csv").c_str(), 0640);
+    const mode_t mask = ::umask(022);
     ASSERT_TRUE(writeFileAtomically(dir.file("w.csv"), "new"));
     struct stat st
     {
     };
     ASSERT_EQ(::stat(dir.file("w.csv").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u) << "a replaced report keeps its permissions";
+
+    // ... but never wider than the umask allows.
+    ::chmod(dir.file("w.csv").c_str(), 0666);
+    ::umask(077);
+    ASSERT_TRUE(writeFileAtomically(dir.file("w.csv"), "newer"));
+    ::umask(mask);
+    ASSERT_EQ(::stat(dir.file("w.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // Followed on request: the file the links name is written, through a chain

@@ -115,3 +115,31 @@ TEST(SettingsFaults, BinaryNoiseIsKeptAndTheDefaultsAdded)
     EXPECT_EQ(after.substr(0, noise.size()), noise);
     EXPECT_NE(after.find("[XLBCONVTR]", noise.size()), std::string::npos);
 }
+
+// A settings link toward a file of another user is neither read nor
+// written: the program says why and runs on the defaults.
+TEST(SettingsFaults, LinkToAnotherUsersFileIsRefusedAndTheDefaultsTaken)
+{
+    TempDir dir, other;
+    std::string target = "/etc/passwd"; // root's, for any other user
+    if (::geteuid() == 0) {
+        target = other.file("passwd");
+        writeWholeFile(target, "[XLBCONVTR]\nAS INTERVAL=7\n");
+        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    }
+    const std::string before = readWholeFile(target);
+    const std::string ini = dir.file("Gauvrin.INI");
+    ASSERT_EQ(::symlink(target.c_str(), ini.c_str()), 0);
+    SettingsRecord s;
+    s.asInterval = 99;
+    try {
+        LoadSettings(s, ini);
+        ADD_FAILURE() << "the link was followed";
+    } catch (const SystemError& e) {
+        EXPECT_EQ(std::string(e.what()), ini + " is a link of another user or to another user's file; not followed");
+    }
+    EXPECT_EQ(s.asInterval, 0);
+    EXPECT_EQ(s.asPrefix, "No Prefix");
+    EXPECT_FALSE(s.lastLoadDir.empty());
+    EXPECT_EQ(readWholeFile(target), before);
+}

@@ -61,3 +61,16 @@ TEST(SettingsProfileText, WritesChangeOnlyTheirOwnLine)
         EXPECT_EQ(findValue(c.after, "S", "K"), "v");
     }
 }
+
+// A byte order mark before the first line (an editor on another system
+// writes one) is read past, and stays first when a value is written.
+TEST(SettingsProfileText, ByteOrderMarkIsReadPastAndKept)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_EQ(findValue(bom + "[XLBCONVTR]\r\nAS INTERVAL=5\r\n", "XLBCONVTR", "AS INTERVAL"), "5");
+    EXPECT_EQ(withValue(bom + "[S]\nK=old\n", "S", "K", "v"), bom + "[S]\nK=v\n");
+    EXPECT_EQ(withValue(bom + "[S]\nA=1\n", "S", "K", "v"), bom + "[S]\nA=1\nK=v\n");
+    EXPECT_EQ(withValue(bom, "S", "K", "v"), bom + "[S]\nK=v\n");
+    // Only at the very start: elsewhere it is part of the line.
+    EXPECT_EQ(findValue("\n" + bom + "[S]\nK=1\n", "S", "K"), std::nullopt);
+}

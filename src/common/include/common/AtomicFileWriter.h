@@ -14,11 +14,20 @@ enum class LinkAtTarget {
     // have the write replace any file this process may write.
     Replace,
     // The file the link names is written, through any number of links, and
-    // created there if it does not exist yet; the link stays. Only for a
-    // file in the user's own folder that the user may have linked elsewhere
-    // on purpose (the settings file).
+    // created there if it does not exist yet; the link stays, and the file
+    // keeps its group and mode. Only for a file in the user's own folder that
+    // the user may have linked elsewhere on purpose (the settings file), and
+    // only when every link and the file named belong to the user: otherwise
+    // the write fails with ForeignLink as the reason.
     Follow,
 };
+
+constexpr std::string_view ForeignLink = "is a link of another user or to another user's file; not followed";
+
+// Follows the links at path as LinkAtTarget::Follow does, leaving in path the
+// file they name (which need not exist); fails with ForeignLink when a link or
+// that file belongs to another user.
+IoResult resolveOwnLinks(std::string& path);
 
 // Replaces a file only once its new content is complete. The content is
 // written into an unnamed file in the target's directory, so a process that
@@ -41,7 +50,8 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
     ~AtomicFileWriter();
 
-    // Creates the unnamed file for target. Fails, and touches nothing, when
+    // Creates the unnamed file for target. A file replaced keeps its
+    // permissions (within the umask) when it belongs to this user. Fails, and touches nothing, when
     // the target's directory cannot take a file, or when a regular file, a
     // directory or something else is under the name that must not be
     // replaced: a directory, a device, a FIFO, or a regular file that is

@@ -39,6 +39,10 @@ public:
     // cannot be replaced, or when value holds a line break.
     IoResult writeString(std::string_view section, std::string_view key, std::string_view value) const;
 
+    // Fails with ForeignLink when the path is a link another user made, or
+    // leads to another user's file: such a file is neither read nor written.
+    IoResult checkLinks() const;
+
 private:
     std::string m_path;
 };
