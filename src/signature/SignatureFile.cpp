@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -101,4 +104,30 @@ SignatureRead readSignatureFields(const std::string& path, SignatureRecord& reco
 int ReadSignatureFile(const std::string& path, SignatureRecord& record)
 {
     return readSignature(path, record) ? 1 : -1;
+}
+
+namespace {
+
+// The first bytes of the files the programs write themselves (summary,
+// reference, PDF, PNG, SVG, BMP, EMF): such a file of a record's size is
+// the program's own output, written before under the same name.
+bool isOwnOutput(const SignatureRecord& image)
+{
+    const std::string_view start(reinterpret_cast<const char*>(image.bytes.data()), 64);
+    for (const std::string_view magic : {"%PDF-", "\x89PNG", "<?xml", "<svg", "BM", "File,", "Quorvex Dravel"})
+        if (start.starts_with(magic))
+            return true;
+    return start.substr(40, 4) == " EMF";
+}
+
+} // namespace
+
+bool holdsSignatureRecord(const std::string& path)
+{
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size != static_cast<off_t>(SignatureRecord::Size))
+        return false;
+    auto image = std::make_unique<SignatureRecord>();
+    return readSignature(path, *image, FinalLink::Refuse) && !isOwnOutput(*image);
 }

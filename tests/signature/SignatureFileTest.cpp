@@ -199,3 +199,28 @@ TEST_F(SignatureFileTest, ReadTellsWhichFileWasRead)
     EXPECT_EQ(read.device, st.st_dev);
     EXPECT_EQ(read.inode, st.st_ino);
 }
+
+// What counts as a signature that an output must not replace: a regular file
+// of one record's size, unless it is one of the program's own outputs.
+TEST(HoldsSignatureRecord, OnlyARecordSizedFileThatIsNoneOfTheOutputs)
+{
+    TempDir dir;
+    const std::string record = patternBytes(SignatureRecord::Size, 7);
+    writeWholeFile(dir.file("H0001"), record);
+    EXPECT_TRUE(holdsSignatureRecord(dir.file("H0001")));
+    writeWholeFile(dir.file("long"), record + "x"); // an earlier summary or picture, larger
+    EXPECT_FALSE(holdsSignatureRecord(dir.file("long")));
+    EXPECT_FALSE(holdsSignatureRecord(dir.file("missing")));
+    for (const std::string magic : {"%PDF-1.4", "\x89PNG\r\n", "File,Date", "Quorvex Dravel Reference"}) {
+        writeWholeFile(dir.file("own"), magic + record.substr(magic.size()));
+        EXPECT_FALSE(holdsSignatureRecord(dir.file("own"))) << magic;
+    }
+    std::string wave = record;
+    wave.replace(0, 4, "RIFF");
+    wave.replace(8, 4, "WAVE");
+    writeWholeFile(dir.file("audio.wav"), wave);
+    EXPECT_FALSE(holdsSignatureRecord(dir.file("audio.wav")));
+    // A link at the name is replaced by a write, never what it names.
+    ASSERT_EQ(::symlink(dir.file("H0001").c_str(), dir.file("link").c_str()), 0);
+    EXPECT_FALSE(holdsSignatureRecord(dir.file("link")));
+}

@@ -12,35 +12,6 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
-
-std::atomic<bool> stopRequested{false};
-std::atomic<int> stopSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
-              "set from a signal handler");
-
-extern "C" void requestStop(int signal)
-{
-    stopSignal.store(signal);
-    stopRequested.store(true);
-}
-
-} // namespace
-
-// From here on SIGINT and SIGTERM end the run between two files instead of in
-// the middle of one: each thread finishes the file it is on, so no report is
-// left half replaced and no temporary file stays behind.
-const std::atomic<bool>* catchStopSignals()
-{
-    struct sigaction sa = {};
-    sa.sa_handler = requestStop;
-    sa.sa_flags = SA_RESTART;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    return &stopRequested;
-}
-
 std::string shownName(std::string_view name)
 {
     std::string shown;
@@ -69,11 +40,6 @@ bool flushStandardOutput()
     return false;
 }
 
-int stopSignalSeen()
-{
-    return stopRequested ? stopSignal.load() : 0;
-}
-
 namespace {
 
 // A run stopped by a signal did not do all it was asked to: it ends with the
@@ -81,8 +47,8 @@ namespace {
 // scripts and service managers do not take it for a success.
 int finalStatus(bool allConverted)
 {
-    if (stopRequested)
-        return 128 + stopSignal.load();
+    if (stopSignalSeen() != 0)
+        return 128 + stopSignalSeen();
     return allConverted ? 0 : 1;
 }
 
@@ -138,7 +104,7 @@ bool watchPass(const std::string& dir, BatchOptions& options)
     options.inputLinks = FinalLink::Refuse;
     const BatchSummary tally = convertReporting(inputs, options);
     std::printf("%s %zu of %zu file(s) converted%s\n", timestamp().c_str(), tally.converted, inputs.size(),
-                stopRequested ? " (stopped)" : "");
+                stopSignalSeen() != 0 ? " (stopped)" : "");
     std::fflush(stdout);
     return tally.failed == 0;
 }
@@ -168,7 +134,8 @@ int runFiles(const std::vector<std::string>& inputs, BatchOptions options)
 {
     options.stop = catchStopSignals();
     const BatchSummary tally = convertReporting(inputs, options);
-    std::printf("%zu of %zu file(s) converted%s\n", tally.converted, inputs.size(), stopRequested ? " (stopped)" : "");
+    std::printf("%zu of %zu file(s) converted%s\n", tally.converted, inputs.size(),
+                stopSignalSeen() != 0 ? " (stopped)" : "");
     const bool shown = flushStandardOutput();
     return finalStatus(tally.failed == 0 && shown);
 }
@@ -181,12 +148,12 @@ int runWatch(const std::string& dir, double everyMinutes, BatchOptions options)
 
     const auto interval = std::chrono::duration<double, std::ratio<60>>(everyMinutes);
     bool allConverted = true;
-    while (!stopRequested) {
+    while (stopSignalSeen() == 0) {
         allConverted = watchPass(dir, options) && allConverted;
         // The next pass is due one interval after this one ended.
         const auto due =
             std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(interval);
-        while (!stopRequested && std::chrono::steady_clock::now() < due)
+        while (stopSignalSeen() == 0 && std::chrono::steady_clock::now() < due)
             std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
                 std::chrono::milliseconds(100), due - std::chrono::steady_clock::now()));
     }

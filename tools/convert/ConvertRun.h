@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/StopSignals.h"
 #include "convert/BatchConverter.h"
 
 #include <atomic>
@@ -27,11 +28,6 @@ std::string shownName(std::string_view name);
 // standard error, when it cannot be written (a full disk, a reader gone):
 // the run then ends with 1, not as if all went well.
 bool flushStandardOutput();
-
-// Catches SIGINT and SIGTERM from here on; the flag they set.
-const std::atomic<bool>* catchStopSignals();
-// The signal that asked the run to stop, or 0.
-int stopSignalSeen();
 
 // Converts inputs once; errors on stderr, the count on stdout. Exit status.
 int runFiles(const std::vector<std::string>& inputs, BatchOptions options);

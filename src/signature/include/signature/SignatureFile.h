@@ -35,6 +35,13 @@ SignatureRead readSignature(const std::string& path, SignatureRecord& record, Fi
 // part is read in place: on failure it may hold some of the file's bytes.
 SignatureRead readSignatureFields(const std::string& path, SignatureRecord& record, FinalLink link = FinalLink::Follow);
 
+// Whether the entry at path (not followed if a link) is a signature file as
+// the instrument stores them: a regular file of exactly one record that is
+// none of the files this program writes. An output given that name is a typo
+// (a forgotten output name, a pattern where a name belonged): a command must
+// refuse it rather than cost the user a stroke.
+bool holdsSignatureRecord(const std::string& path);
+
 // Reads path into record: 1 when it was read, -1 when it cannot be (record
 // is then unchanged).
 int ReadSignatureFile(const std::string& path, SignatureRecord& record);
