@@ -39,6 +39,8 @@ ScanTally summariseFiles(const std::vector<std::string>& paths, const SummarySca
                 file.skipped = true;
             else
                 file = summariseFile(paths[i], record, options.links, options.judge);
+            if (options.rows && file.summary)
+                appendSummaryRow(file.row, *file.summary, *options.rows);
             std::lock_guard lock(handOver);
             if (file.skipped)
                 ++tally.skipped;

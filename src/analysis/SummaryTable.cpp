@@ -208,25 +208,35 @@ std::string columnText(const StrokeSummary& s, const SummaryColumn& column)
     }
 }
 
-std::string summaryCsv(std::span<const StrokeSummary> strokes, ColumnSet set)
+void appendSummaryHeader(std::string& out, ColumnSet set)
 {
     const std::vector<SummaryColumn>& columns = summaryColumns(set);
-    std::string out;
-    out.reserve((strokes.size() + 1) * 600);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0)
             out += ',';
         appendField(out, columns[i].name);
     }
     out += "\r\n";
-    for (const StrokeSummary& s : strokes) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            appendField(out, inertText(columnText(s, columns[i]), columns[i]));
-        }
-        out += "\r\n";
+}
+
+void appendSummaryRow(std::string& out, const StrokeSummary& stroke, ColumnSet set)
+{
+    const std::vector<SummaryColumn>& columns = summaryColumns(set);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendField(out, inertText(columnText(stroke, columns[i]), columns[i]));
     }
+    out += "\r\n";
+}
+
+std::string summaryCsv(std::span<const StrokeSummary> strokes, ColumnSet set)
+{
+    std::string out;
+    out.reserve((strokes.size() + 1) * 600);
+    appendSummaryHeader(out, set);
+    for (const StrokeSummary& s : strokes)
+        appendSummaryRow(out, s, set);
     return out;
 }
 

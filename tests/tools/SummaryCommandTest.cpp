@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
@@ -90,10 +91,13 @@ TEST_F(SummaryCommandTest, NeverReplacesAnInputOrWritesThroughALink)
 {
     const auto a = sample("H0001.wav", 0);
     const std::string before = readWholeFile(a);
-    CommandRun r = runConverter({"--summary", a, a}, scratch);
+    // A signature file longer than its record is still read as one.
+    const std::string longer = in.file("H0002.wav");
+    writeWholeFile(longer, before + "trailing bytes");
+    CommandRun r = runConverter({"--summary", longer, longer}, scratch);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("it is the input"), std::string::npos) << r.err;
-    EXPECT_EQ(readWholeFile(a), before);
+    EXPECT_EQ(readWholeFile(longer), before + "trailing bytes");
 
     const std::string outside = out.file("outside.txt");
     writeWholeFile(outside, "keep");
@@ -124,4 +128,76 @@ TEST_F(SummaryCommandTest, UsageErrorsExitWithTwo)
         EXPECT_EQ(r.status, 2) << args.back();
         EXPECT_NE(r.err.find("--help"), std::string::npos);
     }
+}
+
+// "--summary H*" with the output's name forgotten: the first stroke would
+// become the summary. Any signature file under the output's name is refused.
+TEST_F(SummaryCommandTest, OutputThatHoldsASignatureIsAUsageError)
+{
+    const auto a = sample("H0001", 0), b = sample("H0002", 1);
+    const std::string before = readWholeFile(a);
+    const CommandRun r = runConverter({"--summary", a, b}, scratch);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quorvex-convert: " + a + " holds a signature record; the summary is not written over it\n");
+    EXPECT_EQ(readWholeFile(a), before);
+    EXPECT_EQ(listDirectory(in.path()), "H0001 H0002");
+}
+
+// "-" and any name of standard output write the summary there, and the count
+// goes to standard error so that the table stays a table.
+TEST_F(SummaryCommandTest, DashOrAnotherNameOfStandardOutputStreamsTheSummary)
+{
+    const auto a = sample("H0001", 0), b = sample("H0002", 1);
+    CommandRun r = runConverter({"--summary", "-", b, a}, scratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expectedSummary({a, b}));
+    EXPECT_EQ(r.err, "2 of 2 file(s) summarised\n");
+
+    const std::string link = out.file("stdout");
+    ASSERT_EQ(::symlink("/proc/self/fd/1", link.c_str()), 0);
+    r = runConverter({"--summary", link, a}, scratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expectedSummary({a}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    r = runConverter({"--summary", "/dev/qd-summary-test", a}, scratch);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("an entry under /dev is never replaced"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists("/dev/qd-summary-test"));
+
+    r = runConverter({"--summary", "-", "--stats", a}, scratch);
+    EXPECT_EQ(r.status, 2);
+}
+
+// A stop at any moment before the summary is in place ends the run with the
+// signal's status, "(stopped)" and no file; one after it leaves the whole
+// summary and 0. Nothing else is ever left in the folder.
+TEST_F(SummaryCommandTest, StopBeforeTheRenameLeavesNoSummary)
+{
+    const std::string first = sample("H00000", 3);
+    std::vector<std::string> args{"--summary", out.file("s.csv"), "-j", "1"};
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = in.file("H1" + std::to_string(10000 + i));
+        std::filesystem::create_hard_link(first, name);
+        args.push_back(name);
+    }
+    int stopped = 0;
+    for (const int delayMs : {5, 20, 40, 80, 160, 320}) {
+        std::filesystem::remove(out.file("s.csv"));
+        const pid_t pid = startConverter(args, scratch);
+        ASSERT_GT(pid, 0);
+        ::usleep(static_cast<useconds_t>(delayMs) * 1000);
+        ::kill(pid, SIGTERM);
+        const CommandRun r = finishConverter(pid, scratch);
+        if (r.status == 143) {
+            ++stopped;
+            EXPECT_EQ(listDirectory(out.path()), "") << delayMs;
+            EXPECT_NE(r.out.find("file(s) summarised (stopped)\n"), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(listDirectory(out.path()), "s.csv");
+            EXPECT_EQ(lineCount(readWholeFile(out.file("s.csv"))), 3001u);
+        }
+    }
+    EXPECT_GT(stopped, 0) << "every signal came after the run had ended";
 }

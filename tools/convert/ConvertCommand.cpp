@@ -4,10 +4,12 @@
 #include "SummaryRun.h"
 #include "convert/OutputFileName.h"
 #include "monitor/ReferenceFile.h"
+#include "signature/SignatureFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <getopt.h>
 #include <optional>
 #include <string>
@@ -45,7 +47,7 @@ void printUsage(std::FILE* to)
                  "      --once           with --watch: one pass, then exit\n"
                  "      --summary OUT    write no reports; write OUT, one row per readable signature\n"
                  "                       (peaks, limits, status, shares), sorted by time, stroke count\n"
-                 "                       and path\n"
+                 "                       and path; - (or a device or FIFO) writes it there as a stream\n"
                  "      --stats          write no reports; print each channel's peak statistics\n"
                  "                       (count, mean, standard deviation, range, strokes out of\n"
                  "                       limits, Cpk) as a table\n"
@@ -211,6 +213,17 @@ int runSummaryCommand(const CommandLine& cmd, int argc, char** argv)
         return usageError("--sigma, --margin and --angle-tolerance go with --learn-reference");
     SummaryRequest request = cmd.summary;
     request.jobs = cmd.options.jobs;
+    if (!request.output.empty()) {
+        // A stroke's name where the summary's belonged ("--summary H*"): a typo,
+        // not a wish to lose the stroke.
+        if (holdsSignatureRecord(request.output)) {
+            std::fprintf(stderr, "%s: %s holds a signature record; the summary is not written over it\n",
+                         ConvertProgram, shownName(request.output).c_str());
+            return 2;
+        }
+        if (request.stats && request.output == "-")
+            return usageError("--summary - and --stats would both write to standard output");
+    }
     if (cmd.reference) {
         // An unusable reference is a usage error: nothing is read without it.
         ReferenceLoad load = loadReference(cmd.reference);
@@ -297,7 +310,7 @@ std::optional<int> checkFileName(const char* option, const char* name, bool give
         return usageError((std::string(option) + " is given twice").c_str());
     if (*name == '\0')
         return usageError((std::string("empty file name for ") + option).c_str());
-    if (*name == '-')
+    if (*name == '-' && std::strcmp(name, "-") != 0)
         return usageError((std::string(option) + " takes a file name, not an option (write ./-NAME for a name "
                                                  "beginning with \"-\"):")
                               .c_str(),

@@ -2,13 +2,19 @@
 
 #include "ConvertRun.h"
 #include "analysis/ChannelStats.h"
+#include "analysis/SummaryRows.h"
 #include "analysis/SummaryScan.h"
 #include "analysis/SummaryTable.h"
+#include "common/CommandOutput.h"
 #include "monitor/LearnFromFiles.h"
 #include "monitor/ReferenceFile.h"
 #include "signature/SignatureFile.h"
 
+#include <csignal>
 #include <cstdio>
+#include <map>
+#include <optional>
+#include <pthread.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,17 +25,26 @@ namespace {
 // A file read, by device and inode.
 using FileId = std::pair<dev_t, ino_t>;
 
-// The input whose file is at output, if any: the summary file must not take
-// the place of one of the files it sums up, or a signature under the
-// summary's name would be lost to its own summary.
+// The file at output, if there is one: the summary must not take the place of
+// one of the files it sums up, or a signature under the summary's name would
+// be lost to its own summary.
+std::optional<FileId> fileAt(const std::string& output)
+{
+    struct stat out = {};
+    if (output.empty() || ::lstat(output.c_str(), &out) != 0 || !S_ISREG(out.st_mode))
+        return std::nullopt;
+    return FileId{out.st_dev, out.st_ino};
+}
+
+// The input whose file is at output, if any.
 const std::string* inputAtOutput(const std::vector<std::string>& inputs, const std::vector<FileId>& read,
                                  const std::string& output)
 {
-    struct stat out = {};
-    if (::lstat(output.c_str(), &out) != 0)
+    const std::optional<FileId> out = fileAt(output);
+    if (!out)
         return nullptr;
     for (std::size_t i = 0; i < inputs.size(); ++i)
-        if (read[i] == FileId{out.st_dev, out.st_ino})
+        if (read[i] == *out)
             return &inputs[i];
     return nullptr;
 }
@@ -51,61 +66,170 @@ SummaryScanOptions scanOptions(const SummaryRequest& request)
     return options;
 }
 
+// The statistics over the strokes in the order the inputs were given, however
+// the threads hand them over, so that a run gives the same figures each time;
+// only the strokes read out of turn wait here.
+class StatsInInputOrder
+{
+public:
+    void add(std::size_t index, std::optional<StrokeSummary> stroke)
+    {
+        m_waiting.emplace(index, std::move(stroke));
+        for (auto it = m_waiting.begin(); it != m_waiting.end() && it->first == m_next; it = m_waiting.erase(it)) {
+            if (it->second)
+                m_stats.add(*it->second);
+            ++m_next;
+        }
+    }
+    void skip(std::size_t index) { add(index, std::nullopt); }
+    SetStats result() const { return m_stats.result(); }
+
+private:
+    StatsAccumulator m_stats;
+    std::map<std::size_t, std::optional<StrokeSummary>> m_waiting;
+    std::size_t m_next = 0;
+};
+
+// SIGINT and SIGTERM held back while it lives: the last check for a stop and
+// the summary's rename happen as one step.
+class StopsHeld
+{
+public:
+    StopsHeld()
+    {
+        sigset_t stops;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGINT);
+        sigaddset(&stops, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &stops, &m_previous);
+    }
+    ~StopsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    StopsHeld(const StopsHeld&) = delete;
+    StopsHeld& operator=(const StopsHeld&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+// Writes the rows to output whole, or nothing when a stop comes first.
+IoResult storeRows(SummaryRows& rows, const std::string& output, const std::atomic<bool>* stop)
+{
+    CommandOutput file;
+    if (IoResult opened = file.open(output); !opened)
+        return opened;
+    if (IoResult written = rows.writeTo([&file](std::string_view piece) { return file.write(piece); }, stop); !written)
+        return written;
+    const StopsHeld held;
+    if (stopSignalSeen() != 0) {
+        file.discard();
+        return IoResult::failure("stopped");
+    }
+    return file.commit();
+}
+
+// Where the closing count goes: standard error when the summary itself is
+// written to standard output.
+std::FILE* countStream(const SummaryRequest& request)
+{
+    return !request.output.empty() && isStandardOutput(request.output) ? stderr : stdout;
+}
+
+// What the scan hands over, kept as the run needs it: each row for the
+// summary file, the statistics, which file each input was, and the progress.
+class SummaryCollector
+{
+public:
+    SummaryCollector(const std::vector<std::string>& inputs, const SummaryRequest& request, ColumnSet columns)
+        : m_inputs(inputs), m_request(request), m_rows(columns), m_read(request.output.empty() ? 0 : inputs.size()),
+          m_showProgress(::isatty(STDERR_FILENO) == 1)
+    {}
+
+    void take(std::size_t index, ScannedFile& file)
+    {
+        if (file.skipped) {
+            if (m_request.stats)
+                m_stats.skip(index);
+            return;
+        }
+        ++m_done;
+        if (!m_read.empty())
+            m_read[index] = {file.device, file.inode};
+        if (m_showProgress)
+            std::fputs("\r\033[K", stderr);
+        if (!file.summary)
+            std::fprintf(stderr, "%s: cannot open %s: %s\n", ConvertProgram, shownName(m_inputs[index]).c_str(),
+                         file.io.reason.c_str());
+        if (file.summary && !m_read.empty() && m_held)
+            m_held = m_rows.add(*file.summary, file.row);
+        if (m_request.stats)
+            m_stats.add(index, std::move(file.summary));
+        if (m_showProgress)
+            std::fprintf(stderr, "%zu/%zu", m_done, m_inputs.size());
+    }
+    void endProgress() const
+    {
+        if (m_showProgress)
+            std::fputs("\r\033[K", stderr);
+    }
+
+    // Writes the summary file; false, with the reason on stderr, when it
+    // could not be written (or a stop came first: stopSignalSeen tells).
+    bool store(const std::atomic<bool>* stop)
+    {
+        const std::string& output = m_request.output;
+        if (const std::string* input = inputAtOutput(m_inputs, m_read, output)) {
+            std::fprintf(stderr, "%s: cannot write %s: it is the input %s\n", ConvertProgram, shownName(output).c_str(),
+                         shownName(*input).c_str());
+            return false;
+        }
+        const IoResult stored = m_held ? storeRows(m_rows, output, stop) : m_held;
+        if (!stored && stopSignalSeen() == 0)
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, shownName(output).c_str(),
+                         stored.reason.c_str());
+        return stored.ok;
+    }
+
+    SetStats stats() const { return m_stats.result(); }
+
+private:
+    const std::vector<std::string>& m_inputs;
+    const SummaryRequest& m_request;
+    SummaryRows m_rows;
+    IoResult m_held = IoResult::success(); // a run that could not be set aside ends the summary
+    StatsInInputOrder m_stats;
+    std::vector<FileId> m_read;
+    std::size_t m_done = 0;
+    bool m_showProgress;
+};
+
 } // namespace
 
 int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& request)
 {
-    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
-    std::vector<std::optional<StrokeSummary>> byInput(inputs.size());
-    std::vector<FileId> read(inputs.size());
-    std::size_t done = 0;
     SummaryScanOptions options = scanOptions(request);
     const ColumnSet columns = request.reference ? ColumnSet::WithReference : ColumnSet::Peaks;
-    options.onFile = [&](std::size_t index, ScannedFile& file) {
-        if (file.skipped)
-            return;
-        ++done;
-        read[index] = {file.device, file.inode};
-        if (showProgress)
-            std::fputs("\r\033[K", stderr);
-        if (file.summary)
-            byInput[index] = std::move(file.summary);
-        else
-            std::fprintf(stderr, "%s: cannot open %s: %s\n", ConvertProgram, shownName(inputs[index]).c_str(),
-                         file.io.reason.c_str());
-        if (showProgress)
-            std::fprintf(stderr, "%zu/%zu", done, inputs.size());
-    };
+    if (!request.output.empty())
+        options.rows = columns;
+    SummaryCollector collected(inputs, request, columns);
+    options.onFile = [&collected](std::size_t index, ScannedFile& file) { collected.take(index, file); };
     const ScanTally tally = summariseFiles(inputs, options);
-    if (showProgress)
-        std::fputs("\r\033[K", stderr);
-    if (stopSignalSeen() != 0)
+    collected.endProgress();
+
+    std::FILE* const counts = countStream(request);
+    const auto stopped = [&] {
+        std::fprintf(counts, "%zu of %zu file(s) summarised (stopped)\n", tally.read, inputs.size());
+        std::fflush(counts);
         return 128 + stopSignalSeen();
-
-    std::vector<StrokeSummary> rows;
-    rows.reserve(tally.read);
-    for (auto& s : byInput)
-        if (s)
-            rows.push_back(std::move(*s));
-    sortStrokes(rows);
-
-    bool written = true;
-    if (!request.output.empty()) {
-        if (const std::string* input = inputAtOutput(inputs, read, request.output)) {
-            std::fprintf(stderr, "%s: cannot write %s: it is the input %s\n", ConvertProgram,
-                         shownName(request.output).c_str(), shownName(*input).c_str());
-            return 1;
-        }
-        if (IoResult stored = storeSummaryCsv(request.output, rows, columns); !stored) {
-            std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, shownName(request.output).c_str(),
-                         stored.reason.c_str());
-            written = false;
-        }
-    }
+    };
+    if (stopSignalSeen() != 0)
+        return stopped();
+    const bool written = request.output.empty() || collected.store(options.stop);
+    if (stopSignalSeen() != 0 && !written)
+        return stopped();
     if (request.stats)
-        std::fputs(statsTableText(setStats(rows), request.reference != nullptr).c_str(), stdout);
+        std::fputs(statsTableText(collected.stats(), request.reference != nullptr).c_str(), stdout);
     else
-        std::printf("%zu of %zu file(s) summarised\n", tally.read, inputs.size());
+        std::fprintf(counts, "%zu of %zu file(s) summarised\n", tally.read, inputs.size());
     const bool shown = flushStandardOutput();
     return tally.failed == 0 && written && shown ? 0 : 1;
 }
@@ -124,20 +248,12 @@ namespace {
 // Whether path holds a signature record that a reference would replace: a
 // name typed where a reference's belonged ("--learn-reference H0005 H0001
 // H0002") must not cost the stroke. An earlier reference may be replaced.
-bool holdsSignature(const std::string& path)
-{
-    SignatureRecord record;
-    if (!readSignature(path, record, FinalLink::Refuse))
-        return false;
-    const std::string_view magic = ReferenceMagic;
-    return std::string_view(reinterpret_cast<const char*>(record.bytes.data()), magic.size()) != magic;
-}
 
 } // namespace
 
 int runLearnReference(const std::vector<std::string>& inputs, const LearnRequest& request)
 {
-    if (holdsSignature(request.output)) {
+    if (holdsSignatureRecord(request.output)) {
         std::fprintf(stderr, "%s: %s holds a signature record; a reference is not written over it\n", ConvertProgram,
                      shownName(request.output).c_str());
         return 2;

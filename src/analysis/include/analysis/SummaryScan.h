@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/StrokeSummary.h"
+#include "analysis/SummaryTable.h"
 #include "common/IoResult.h"
 #include "common/RegularFile.h"
 
@@ -18,6 +19,7 @@ struct ScannedFile
     std::optional<StrokeSummary> summary; // when it was read
     IoResult io;                          // why not
     bool skipped = false;                 // not read: the scan was stopped first
+    std::string row;                      // the summary's row, when the scan was asked for it
     // The file read, for telling whether another name is the same file.
     dev_t device = 0;
     ino_t inode = 0;
@@ -38,6 +40,9 @@ struct SummaryScanOptions
     int jobs = 1;
     FinalLink links = FinalLink::Follow; // Refuse for files taken from a folder
     StrokeJudge judge = {};              // when set, run on every stroke read
+    // When set, each stroke's row of the summary file in these columns is
+    // formatted on the scan's threads and handed over in ScannedFile::row.
+    std::optional<ColumnSet> rows;
     // Checked between files: once set, the remaining files are skipped.
     const std::atomic<bool>* stop = nullptr;
     // Called once per file, serialised, in no particular order, from the

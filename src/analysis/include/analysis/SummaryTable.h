@@ -79,6 +79,9 @@ std::string columnText(const StrokeSummary& stroke, const SummaryColumn& column)
 // evaluating it; fields holding a comma, a quote, a CR or an LF quoted
 // (quotes doubled); every line ends in CR LF, as the reports do.
 std::string summaryCsv(std::span<const StrokeSummary> strokes, ColumnSet set = ColumnSet::Peaks);
+// The same a line at a time: the header row, and one stroke's row.
+void appendSummaryHeader(std::string& out, ColumnSet set);
+void appendSummaryRow(std::string& out, const StrokeSummary& stroke, ColumnSet set);
 // Sorts strokes into the summary's order (strokeOrderBefore).
 void sortStrokes(std::vector<StrokeSummary>& strokes);
 // Writes summaryCsv(strokes) to path whole or not at all, replacing any
