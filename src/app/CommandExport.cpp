@@ -2,7 +2,8 @@
 
 #include "chart/ExportColours.h"
 #include "chart/SignatureChart.h"
-#include "common/AtomicFileWriter.h"
+#include "common/CommandOutput.h"
+#include "common/StopSignals.h"
 #include "common/SystemError.h"
 #include "display/ChartFile.h"
 #include "display/TFm_TitleEnter.h"
@@ -13,10 +14,13 @@
 #include "metafile/EmfPaintDevice.h"
 #include "metafile/EmfPicture.h"
 #include "qtcore/LocalPath.h"
+#include "signature/SignatureFile.h"
 #include "ui/AppInfo.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCommandLineParser>
+#include <QFontInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -28,6 +32,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -43,18 +48,21 @@ constexpr char Usage[] = "Usage: quorvex-dravel --export OUT [--size WxH] FILE..
                          "       quorvex-dravel [FILE...]\n"
                          "\n"
                          "Draws the signature display's chart of up to five signature files, as View\n"
-                         "shows it, and writes it without opening a window.\n"
+                         "shows it, and writes it without opening a window or needing a display.\n"
+                         "Options may come in any order; -- ends them.\n"
                          "\n"
                          "  --export OUT      the chart, in the format OUT's extension names:\n"
                          "                    .png, .svg, .pdf, .bmp or .emf\n"
                          "  --size WxH        the chart's size in pixels (default: its size in the display)\n"
-                         "  --print-pdf OUT   the printed page (title, details, chart, notice) as a PDF file\n"
+                         "  --print-pdf OUT   the printed page (title, details, chart, notice) as a PDF file;\n"
+                         "                    OUT ends in .pdf, or is - (standard output), a device or a FIFO\n"
                          "  --title TEXT      the page's title (default: the print dialog's \"XLB Dravel\")\n"
                          "  --page-size NAME  A4 (default), Letter, Legal, A3, A5, ...\n"
                          "  --help            this text\n"
                          "\n"
-                         "Exit status: 0 written; 1 a file could not be read (the others are drawn)\n"
-                         "or OUT could not be written; 2 the command line was not understood.\n";
+                         "Exit status: 0 written; 1 a file could not be read (the others are drawn),\n"
+                         "OUT could not be written or no font is installed; 2 the command line was not\n"
+                         "understood, or OUT holds a signature record; 130/143 stopped by SIGINT/SIGTERM.\n";
 
 void say(const QString& text)
 {
@@ -112,70 +120,115 @@ QSize displayChartSize()
     return {};
 }
 
-// Which of the options that belong to one output were given.
-struct Given
+// The command line as QCommandLineParser reads it: options in any order,
+// "--option=value" as well as "--option value", "--" before files that look
+// like options.
+struct Options
 {
-    bool size = false;
-    bool title = false;
-    bool pageSize = false;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption chartOut{QStringLiteral("export"), QString(), QStringLiteral("OUT")};
+    QCommandLineOption size{QStringLiteral("size"), QString(), QStringLiteral("WxH")};
+    QCommandLineOption pageOut{QStringLiteral("print-pdf"), QString(), QStringLiteral("OUT")};
+    QCommandLineOption title{QStringLiteral("title"), QString(), QStringLiteral("TEXT")};
+    QCommandLineOption pageSize{QStringLiteral("page-size"), QString(), QStringLiteral("NAME")};
+
+    void addTo(QCommandLineParser& parser) const
+    {
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+        parser.addOptions({help, chartOut, size, pageOut, title, pageSize});
+    }
 };
 
-bool takesValue(const QString& arg)
+// The one value of option, or says what is wrong: given twice (only the last
+// would count), or a file name that is the next option (a forgotten name).
+std::optional<QString> oneValue(const QCommandLineParser& parser, const QCommandLineOption& option, bool isFile)
 {
-    static const QStringList options{QStringLiteral("--export"), QStringLiteral("--size"),
-                                     QStringLiteral("--print-pdf"), QStringLiteral("--title"),
-                                     QStringLiteral("--page-size")};
-    return options.contains(arg);
+    const QStringList values = parser.values(option);
+    const QString name = QStringLiteral("--") + option.names().constLast();
+    if (values.size() > 1) {
+        say(QStringLiteral("quorvex-dravel: %1 is given twice").arg(name));
+        return std::nullopt;
+    }
+    const QString& value = values.constFirst();
+    if (isFile && value.startsWith(QLatin1Char('-')) && value != QLatin1String("-")) {
+        say(QStringLiteral("quorvex-dravel: %1 takes a file name, not an option: %2").arg(name, value));
+        return std::nullopt;
+    }
+    return value;
 }
 
-// Takes option's value into command, or says what is wrong and returns false.
-bool takeOption(const QString& option, const QString& value, ExportCommand& command, Given& given)
+// Takes the outputs' options into command, or says what is wrong.
+bool takeOutputs(const QCommandLineParser& parser, const Options& o, ExportCommand& command)
 {
-    if (option == QLatin1String("--export")) {
-        if (!isChartFileName(value)) {
-            say(QStringLiteral("quorvex-dravel: %1 must end in .png, .svg, .pdf, .bmp or .emf").arg(value));
+    if (parser.isSet(o.chartOut)) {
+        const std::optional<QString> out = oneValue(parser, o.chartOut, true);
+        if (!out)
+            return false;
+        if (!isChartFileName(*out)) {
+            say(QStringLiteral("quorvex-dravel: %1 must end in .png, .svg, .pdf, .bmp or .emf").arg(*out));
             return false;
         }
-        command.chartOut = value;
-    } else if (option == QLatin1String("--print-pdf")) {
-        command.pageOut = value;
-    } else if (option == QLatin1String("--size")) {
-        const std::optional<QSize> size = parseSize(value);
-        if (!size) {
+        command.chartOut = *out;
+    }
+    if (parser.isSet(o.pageOut)) {
+        const std::optional<QString> out = oneValue(parser, o.pageOut, true);
+        if (!out)
+            return false;
+        // A stroke's name where the page's belonged would lose the stroke.
+        if (!out->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) && !isStreamOutput(toPath(*out))) {
+            say(QStringLiteral("quorvex-dravel: %1 must end in .pdf").arg(*out));
+            return false;
+        }
+        command.pageOut = *out;
+    }
+    return true;
+}
+
+// Takes the options that shape the outputs into command, or says what is wrong.
+bool takeShape(const QCommandLineParser& parser, const Options& o, ExportCommand& command)
+{
+    if (parser.isSet(o.size)) {
+        const std::optional<QString> text = oneValue(parser, o.size, false);
+        const std::optional<QSize> size = text ? parseSize(*text) : std::nullopt;
+        if (text && !size)
             say(QStringLiteral("quorvex-dravel: --size %1 is not WxH with sides from 1 to %2 pixels")
-                    .arg(value)
+                    .arg(*text)
                     .arg(LargestSide));
+        if (!size)
             return false;
-        }
         command.size = *size;
-        given.size = true;
-    } else if (option == QLatin1String("--title")) {
-        command.title = value;
-        given.title = true;
-    } else {
-        const std::optional<QPageSize> page = parsePageSize(value);
-        if (!page) {
-            say(QStringLiteral("quorvex-dravel: unknown page size %1").arg(value));
+    }
+    if (parser.isSet(o.title)) {
+        const std::optional<QString> title = oneValue(parser, o.title, false);
+        if (!title)
             return false;
-        }
+        command.title = *title;
+    }
+    if (parser.isSet(o.pageSize)) {
+        const std::optional<QString> name = oneValue(parser, o.pageSize, false);
+        const std::optional<QPageSize> page = name ? parsePageSize(*name) : std::nullopt;
+        if (name && !page)
+            say(QStringLiteral("quorvex-dravel: unknown page size %1").arg(*name));
+        if (!page)
+            return false;
         command.pageSize = *page;
-        given.pageSize = true;
     }
     return true;
 }
 
 // Whether the options given make one command; says what is wrong if not.
-bool complete(const ExportCommand& command, const Given& given)
+bool complete(const QCommandLineParser& parser, const Options& o, const ExportCommand& command)
 {
     if (command.chartOut.isEmpty() && command.pageOut.isEmpty()) {
         say(QStringLiteral("quorvex-dravel: --export or --print-pdf is needed"));
         return false;
     }
-    if (given.size && command.chartOut.isEmpty()) {
+    if (parser.isSet(o.size) && command.chartOut.isEmpty()) {
         say(QStringLiteral("quorvex-dravel: --size belongs to --export"));
         return false;
     }
-    if ((given.title || given.pageSize) && command.pageOut.isEmpty()) {
+    if ((parser.isSet(o.title) || parser.isSet(o.pageSize)) && command.pageOut.isEmpty()) {
         say(QStringLiteral("quorvex-dravel: --title and --page-size belong to --print-pdf"));
         return false;
     }
@@ -186,42 +239,66 @@ bool complete(const ExportCommand& command, const Given& given)
     return true;
 }
 
+QStringList argumentList(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << fromPath(argv[i]);
+    return args;
+}
+
 // Fills command from the arguments, or says what is wrong and returns false.
 bool parse(int argc, char** argv, ExportCommand& command)
 {
-    bool options = true;
-    Given given;
-    command.title = defaultTitle();
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = fromPath(argv[i]);
-        if (!options || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
-            command.files << arg;
-        } else if (arg == QLatin1String("--")) {
-            options = false;
-        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            command.help = true;
-            return true;
-        } else if (!takesValue(arg)) {
-            say(QStringLiteral("quorvex-dravel: unknown option %1").arg(arg));
-            return false;
-        } else if (i + 1 >= argc) {
-            say(QStringLiteral("quorvex-dravel: %1 needs a value").arg(arg));
-            return false;
-        } else if (!takeOption(arg, fromPath(argv[++i]), command, given)) {
-            return false;
-        }
+    const Options o;
+    QCommandLineParser parser;
+    o.addTo(parser);
+    if (!parser.parse(argumentList(argc, argv))) {
+        say(QStringLiteral("quorvex-dravel: %1").arg(parser.errorText()));
+        return false;
     }
-    return complete(command, given);
+    if (parser.isSet(o.help)) {
+        command.help = true;
+        return true;
+    }
+    command.title = defaultTitle();
+    command.files = parser.positionalArguments();
+    return takeOutputs(parser, o, command) && takeShape(parser, o, command) && complete(parser, o, command);
 }
 
-// The offscreen platform when nothing could show a window, unless the user
-// chose a platform: the command then runs from a terminal, a job or a service.
+// The command draws offscreen whatever DISPLAY or WAYLAND_DISPLAY say: it
+// runs from terminals, jobs and services, where a display named may be gone,
+// and it never shows a window.
 void choosePlatform()
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The fonts the pictures' texts ask for, when none can be drawn: without
+// one, every text would come out as a row of boxes.
+std::optional<QString> missingFonts(const SignatureChart& chart)
+{
+    QStringList missing;
+    for (const QFont& font : {QApplication::font(), chart.font()}) {
+        // The font matched names no family when nothing installed can stand in.
+        if (QFontInfo(font).family().isEmpty())
+            missing << font.family();
+    }
+    if (missing.isEmpty())
+        return std::nullopt;
+    missing.removeDuplicates();
+    return missing.join(QStringLiteral(", "));
+}
+
+// The smallest chart the display's layout can draw: a smaller picture would
+// come out at this size instead of the one asked for.
+QSize smallestChartSize(SignatureChart& chart)
+{
+    const QSize saved = chart.size();
+    chart.resize(1, 1);
+    const QSize smallest = chart.size().expandedTo(chart.minimumSizeHint());
+    chart.resize(saved);
+    return smallest;
 }
 
 // What the display holds after View and its load pass.
@@ -295,7 +372,7 @@ void writePage(SignatureChart& chart, const Drawn& drawn, const ExportCommand& c
                                   .arg(command.pageOut)
                                   .toStdString());
     }
-    if (const IoResult written = writeFileAtomically(
+    if (const IoResult written = writeCommandOutput(
             toPath(command.pageOut), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         !written)
         throw SystemError(QStringLiteral("Unable to write to %1: %2")
@@ -324,14 +401,51 @@ void refuseInput(const QString& out)
     throw SystemError(QStringLiteral("Not written: %1 is one of the signature files drawn").arg(out).toStdString());
 }
 
+// Refusals that need no drawing: a signature record where an output goes
+// (a pattern typed for a name), or a size the chart cannot be drawn at.
+std::optional<int> refusal(const ExportCommand& command, SignatureChart& chart)
+{
+    for (const QString& out : {command.chartOut, command.pageOut}) {
+        if (!out.isEmpty() && holdsSignatureRecord(toPath(out))) {
+            say(QStringLiteral("quorvex-dravel: %1 holds a signature record; it is not written over").arg(out));
+            return UsageStatus;
+        }
+    }
+    if (!command.size.isEmpty()) {
+        const QSize smallest = smallestChartSize(chart);
+        if (command.size.width() < smallest.width() || command.size.height() < smallest.height()) {
+            say(QStringLiteral("quorvex-dravel: --size %1x%2 is smaller than the smallest chart, %3x%4")
+                    .arg(command.size.width())
+                    .arg(command.size.height())
+                    .arg(smallest.width())
+                    .arg(smallest.height()));
+            return UsageStatus;
+        }
+    }
+    if (const std::optional<QString> fonts = missingFonts(chart)) {
+        say(QStringLiteral("quorvex-dravel: no usable font: the texts need %1, and none is installed "
+                           "(install one, for example the package fonts-dejavu-core)")
+                .arg(*fonts));
+        return FailedStatus;
+    }
+    return std::nullopt;
+}
+
 int run(const ExportCommand& command)
 {
+    // A stop ends the run between two steps: no output half written, no
+    // temporary file left behind.
+    catchStopSignals();
     auto chart = std::make_unique<SignatureChart>();
+    if (const std::optional<int> refused = refusal(command, *chart))
+        return *refused;
     auto drawn = std::make_unique<Drawn>();
     int status = drawFiles(command.files, *chart, *drawn) ? 0 : FailedStatus;
     // Each output on its own: one that cannot be written does not keep the
     // other from being written.
     const auto attempt = [&status](const auto& write) {
+        if (stopSignalSeen() != 0)
+            return;
         try {
             write();
         } catch (const std::exception& e) {
@@ -351,18 +465,23 @@ int run(const ExportCommand& command)
                 refuseInput(command.pageOut);
             writePage(*chart, *drawn, command);
         });
-    return status;
+    return stopSignalSeen() != 0 ? 128 + stopSignalSeen() : status;
 }
 
 } // namespace
 
 bool isCommandExport(int argc, char** argv)
 {
-    if (argc < 2)
-        return false;
-    for (const char* option : {"--export", "--print-pdf", "--help", "-h"})
-        if (std::strcmp(argv[1], option) == 0)
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            return false;
+        for (const std::string_view option : {"--export", "--print-pdf"})
+            if (arg == option || (arg.starts_with(option) && arg.substr(option.size()).starts_with('=')))
+                return true;
+        if (arg == "--help" || arg == "-h")
             return true;
+    }
     return false;
 }
 

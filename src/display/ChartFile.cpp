@@ -4,7 +4,7 @@
 
 #include "chart/ExportColours.h"
 #include "chart/SignatureChart.h"
-#include "common/AtomicFileWriter.h"
+#include "common/CommandOutput.h"
 #include "common/SystemError.h"
 #include "display/WaveExport.h"
 #include "display/WavePrintPage.h"
@@ -52,7 +52,7 @@ private:
 
 void store(const QString& path, const QByteArray& bytes)
 {
-    AtomicFileWriter file;
+    CommandOutput file;
     if (const IoResult opened = file.open(toPath(path)); !opened)
         fail(QStringLiteral("Cannot create file %1: %2").arg(path, QString::fromLocal8Bit(opened.reason.c_str())));
     const IoResult written = file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

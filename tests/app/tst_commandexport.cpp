@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,12 +34,15 @@ struct Run
 
 // Runs the program as from a terminal without a display: no DISPLAY, no
 // WAYLAND_DISPLAY and no platform chosen, so it must choose one itself.
-Run runDravel(const QStringList& args)
+// Variables in extra ("NAME=value") are set on top.
+Run runDravel(const QStringList& args, const QStringList& extra = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const QString& variable : extra)
+        env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(QD_DRAVEL_EXE), args);
@@ -204,6 +208,14 @@ private slots:
     void helpPrintsUsage();
     void chartFileAtAnotherSizeKeepsTheChart();
     void chartFileFailureKeepsTheChart();
+    void headlessWhateverTheEnvironmentSays_data();
+    void headlessWhateverTheEnvironmentSays();
+    void optionsInAnyOrder_data();
+    void optionsInAnyOrder();
+    void sizeBelowTheSmallestChartIsRefused();
+    void noUsableFontFailsNamingTheFonts();
+    void outputsThatAreStrokesOrTyposAreRefused();
+    void pageToStandardOutput();
 
 private:
     QString out(const QString& name) const { return m_dir.filePath(name); }
@@ -448,10 +460,15 @@ void CommandExportTest::outputNeverReplacesAnInput()
     const QString input = out(QStringLiteral("H-input.png"));
     QVERIFY(QFile::copy(m_files[0], input));
     const QString pdf = out(QStringLiteral("beside-input.pdf"));
+    // A signature file longer than a record is still drawn as one.
+    QFile longer(input);
+    QVERIFY(longer.open(QIODevice::Append));
+    longer.write("trailing");
+    longer.close();
     const Run r = runDravel({QStringLiteral("--export"), input, QStringLiteral("--print-pdf"), pdf, input});
     QCOMPARE(r.status, 1);
     QVERIFY(r.err.contains(input));
-    QCOMPARE(QFileInfo(input).size(), QFileInfo(m_files[0]).size());
+    QCOMPARE(QFileInfo(input).size(), QFileInfo(m_files[0]).size() + 8);
     QVERIFY(QFileInfo(pdf).size() > 1000);
 }
 
@@ -564,6 +581,130 @@ void CommandExportTest::chartFileFailureKeepsTheChart()
         QCOMPARE(z.chart.size(), QSize(790, 522));
         QCOMPARE(z.chart.exportColours(), screen);
     }
+}
+
+void CommandExportTest::headlessWhateverTheEnvironmentSays_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::newRow("a display that is not there") << QStringList{QStringLiteral("DISPLAY=:77")};
+    QTest::newRow("a Wayland display that is not there") << QStringList{QStringLiteral("WAYLAND_DISPLAY=qd-none")};
+    QTest::newRow("a platform that needs a display")
+        << QStringList{QStringLiteral("DISPLAY=:77"), QStringLiteral("QT_QPA_PLATFORM=xcb")};
+}
+
+void CommandExportTest::headlessWhateverTheEnvironmentSays()
+{
+    QFETCH(QStringList, environment);
+    const QString png = out(QStringLiteral("headless.png"));
+    QFile::remove(png);
+    const Run r = runDravel({QStringLiteral("--export"), png, m_files[0]}, environment);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(QImage(png).size(), QSize(790, 522));
+}
+
+void CommandExportTest::optionsInAnyOrder_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("written");
+    const QString png = out(QStringLiteral("order.png"));
+    const QString pdf = out(QStringLiteral("order.pdf"));
+    const QString file = m_files[0];
+    QTest::newRow("size first") << QStringList{QStringLiteral("--size"), QStringLiteral("800x600"),
+                                               QStringLiteral("--export"), png, file}
+                                << png;
+    QTest::newRow("file first") << QStringList{file, QStringLiteral("--export"), png} << png;
+    QTest::newRow("title first") << QStringList{QStringLiteral("--title"), QStringLiteral("T"),
+                                                QStringLiteral("--print-pdf"), pdf, file}
+                                 << pdf;
+    QTest::newRow("option=value") << QStringList{QStringLiteral("--export=") + png, file} << png;
+}
+
+void CommandExportTest::optionsInAnyOrder()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, written);
+    QFile::remove(written);
+    const Run r = runDravel(args);
+    QCOMPARE(r.status, 0);
+    QVERIFY2(QFileInfo(written).size() > 1000, qPrintable(r.err));
+}
+
+void CommandExportTest::sizeBelowTheSmallestChartIsRefused()
+{
+    const QString png = out(QStringLiteral("small.png"));
+    Run r = runDravel({QStringLiteral("--export"), png, QStringLiteral("--size"), QStringLiteral("1x1"), m_files[0]});
+    QCOMPARE(r.status, 2);
+    QVERIFY(!QFile::exists(png));
+    const QRegularExpressionMatch smallest =
+        QRegularExpression(QStringLiteral("smaller than the smallest chart, (\\d+)x(\\d+)")).match(r.err);
+    QVERIFY2(smallest.hasMatch(), qPrintable(r.err));
+    // The smallest itself is drawn at exactly that size; anything below is refused.
+    const QSize size(smallest.captured(1).toInt(), smallest.captured(2).toInt());
+    r = runDravel({QStringLiteral("--export"), png, QStringLiteral("--size"),
+                   QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), m_files[0]});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(QImage(png).size(), size);
+    r = runDravel({QStringLiteral("--export"), png, QStringLiteral("--size"),
+                   QStringLiteral("%1x%2").arg(size.width() + 47).arg(size.height() - 1), m_files[0]});
+    QCOMPARE(r.status, 2);
+}
+
+void CommandExportTest::noUsableFontFailsNamingTheFonts()
+{
+    // A fontconfig that knows no font at all.
+    const QString conf = out(QStringLiteral("nofonts.conf"));
+    QFile f(conf);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + out(QStringLiteral("fc-cache")).toUtf8() +
+            "</cachedir></fontconfig>\n");
+    f.close();
+    const QString png = out(QStringLiteral("nofont.png"));
+    const QString pdf = out(QStringLiteral("nofont.pdf"));
+    const Run r = runDravel({QStringLiteral("--export"), png, QStringLiteral("--print-pdf"), pdf, m_files[0]},
+                            {QStringLiteral("FONTCONFIG_FILE=") + conf});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QLatin1String("no usable font: the texts need ")), qPrintable(r.err));
+    QVERIFY(!QFile::exists(png));
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void CommandExportTest::outputsThatAreStrokesOrTyposAreRefused()
+{
+    QFile original(m_files[0]);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    const QString wav = out(QStringLiteral("H0001.wav"));
+    QVERIFY(QFile::copy(m_files[0], wav));
+    const QString asPicture = out(QStringLiteral("H0001.png"));
+    QVERIFY(QFile::copy(m_files[0], asPicture));
+    const QList<QStringList> typos{
+        {QStringLiteral("--print-pdf"), m_files[0], m_files[1], m_files[2]}, // the output's name forgotten
+        {QStringLiteral("--print-pdf"), wav, m_files[1]},
+        {QStringLiteral("--export"), asPicture, m_files[1]}, // a stroke under a picture's name
+        {QStringLiteral("--export"), out(QStringLiteral("a.png")), QStringLiteral("--export"),
+         out(QStringLiteral("b.png")), m_files[1]},
+        {QStringLiteral("--export"), QStringLiteral("--size"), QStringLiteral("800x600"), m_files[1]},
+    };
+    for (const QStringList& args : typos) {
+        const Run r = runDravel(args);
+        QVERIFY2(r.status == 2, qPrintable(args.join(QLatin1Char(' ')) + QLatin1String(": ") + r.err));
+    }
+    for (const QString& stroke : {m_files[0], wav, asPicture}) {
+        QFile f(stroke);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+    QVERIFY(!QFile::exists(out(QStringLiteral("a.png"))));
+    QVERIFY(!QFile::exists(out(QStringLiteral("b.png"))));
+    QVERIFY(!QFile::exists(QStringLiteral("--size")));
+}
+
+void CommandExportTest::pageToStandardOutput()
+{
+    const Run r = runDravel({QStringLiteral("--print-pdf"), QStringLiteral("-"), m_files[0]});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.startsWith(QLatin1String("%PDF-")));
+    QVERIFY(r.out.size() > 1000);
 }
 
 QTEST_MAIN(CommandExportTest)
