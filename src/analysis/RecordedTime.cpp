@@ -74,10 +74,25 @@ std::string recordedTimeText(std::int64_t seconds)
     const sys_days day = floor<days>(at);
     const year_month_day ymd{day};
     const hh_mm_ss hms{at - day};
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
-                  static_cast<int>(hms.seconds().count()));
+    const int year = static_cast<int>(ymd.year());
+    if (year < 0 || year > 9999) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", year, static_cast<unsigned>(ymd.month()),
+                      static_cast<unsigned>(ymd.day()), static_cast<int>(hms.hours().count()),
+                      static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
+        return text;
+    }
+    // "YYYY-MM-DD HH:MM:SS" by hand: a summary writes one per stroke.
+    std::string text = "0000-00-00 00:00:00";
+    const auto put = [&text](std::size_t from, int value, int width) {
+        for (std::size_t i = from + static_cast<std::size_t>(width); i-- > from; value /= 10)
+            text[i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, static_cast<int>(static_cast<unsigned>(ymd.month())), 2);
+    put(8, static_cast<int>(static_cast<unsigned>(ymd.day())), 2);
+    put(11, static_cast<int>(hms.hours().count()), 2);
+    put(14, static_cast<int>(hms.minutes().count()), 2);
+    put(17, static_cast<int>(hms.seconds().count()), 2);
     return text;
 }

@@ -134,6 +134,9 @@ private:
 SummaryRows::SummaryRows(ColumnSet set, std::size_t memoryLimit, std::string spillDir)
     : m_set(set), m_limit(memoryLimit), m_spillDir(std::move(spillDir))
 {
+    // Reserved, not touched: the pages come as rows fill them, without the
+    // copies of a growing string.
+    m_arena.reserve(m_limit < (std::size_t{1} << 30) ? m_limit : 0);
     if (m_spillDir.empty()) {
         const char* tmp = std::getenv("TMPDIR");
         m_spillDir = tmp && *tmp ? tmp : "/tmp";
@@ -211,8 +214,7 @@ IoResult SummaryRows::spill()
     m_runs.push_back(run);
     m_entries.clear();
     m_entries.shrink_to_fit();
-    m_arena.clear();
-    m_arena.shrink_to_fit();
+    m_arena.clear(); // its reserve stays for the next run
     return IoResult::success();
 }
 

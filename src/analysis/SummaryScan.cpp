@@ -39,8 +39,10 @@ ScanTally summariseFiles(const std::vector<std::string>& paths, const SummarySca
                 file.skipped = true;
             else
                 file = summariseFile(paths[i], record, options.links, options.judge);
-            if (options.rows && file.summary)
+            if (options.rows && file.summary) {
+                file.row.reserve(640);
                 appendSummaryRow(file.row, *file.summary, *options.rows);
+            }
             std::lock_guard lock(handOver);
             if (file.skipped)
                 ++tally.skipped;

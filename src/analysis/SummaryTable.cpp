@@ -225,7 +225,13 @@ void appendSummaryRow(std::string& out, const StrokeSummary& stroke, ColumnSet s
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0)
             out += ',';
-        appendField(out, inertText(columnText(stroke, columns[i]), columns[i]));
+        // Numbers need neither quotes nor the formula guard, nor a string of
+        // their own: a summary of a million strokes formats seventy million.
+        const SummaryColumn& column = columns[i];
+        if (column.numeric && column.field != Field::Timestamp)
+            appendSummaryNumber(out, columnNumber(stroke, column));
+        else
+            appendField(out, inertText(columnText(stroke, column), column));
     }
     out += "\r\n";
 }

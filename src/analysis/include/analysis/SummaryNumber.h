@@ -8,3 +8,5 @@
 // a hundredth, so three decimals keep every recorded digit and round away the
 // float's binary tail (123.45f is 123.449997...).
 std::string summaryNumber(double value);
+// The same appended to out, for a table formatted row by row.
+void appendSummaryNumber(std::string& out, double value);
