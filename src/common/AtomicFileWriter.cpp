@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -114,8 +115,52 @@ AtomicFileWriter::~AtomicFileWriter()
     discard();
 }
 
-// NOLINTNEXTLINE(readability-function-size): one ordered sequence of refusals, each with the reason it exists
+namespace {
+
+// A folder path without the slashes that end it ("/" stays "/").
+std::string_view withoutTrailingSlashes(std::string_view dir)
+{
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.remove_suffix(1);
+    return dir;
+}
+
+} // namespace
+
+OpenFolder::~OpenFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+IoResult OpenFolder::open(const std::string& dir)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = ::open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return IoResult::failure(errno);
+    m_path = std::string(withoutTrailingSlashes(dir.empty() ? "." : dir));
+    return IoResult::success();
+}
+
+bool OpenFolder::holds(const std::string& dir) const
+{
+    return m_fd >= 0 && withoutTrailingSlashes(dir) == m_path;
+}
+
 IoResult AtomicFileWriter::open(const std::string& target, LinkAtTarget links)
+{
+    return openIn(target, links, nullptr);
+}
+
+IoResult AtomicFileWriter::open(const std::string& target, const OpenFolder* folder)
+{
+    return openIn(target, LinkAtTarget::Replace, folder);
+}
+
+// NOLINTNEXTLINE(readability-function-size): one ordered sequence of refusals, each with the reason it exists
+IoResult AtomicFileWriter::openIn(const std::string& target, LinkAtTarget links, const OpenFolder* folder)
 {
     discard();
     m_target = target;
@@ -131,9 +176,14 @@ IoResult AtomicFileWriter::open(const std::string& target, LinkAtTarget links)
     auto [dir, name] = splitPath(m_target);
     if (name.empty()) // a link whose text ends in "/"
         return IoResult::failure(EISDIR);
-    m_dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (m_dirFd < 0)
-        return IoResult::failure(errno);
+    if (folder && folder->holds(dir)) {
+        m_dirFd = folder->fd();
+    } else {
+        m_dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_dirFd < 0)
+            return IoResult::failure(errno);
+        m_ownsDir = true;
+    }
     m_name = std::move(name);
 
     const auto failed = [this](IoResult why) {
@@ -324,10 +374,10 @@ void AtomicFileWriter::discard()
         ::unlinkat(m_dirFd, m_temp.c_str(), 0);
         m_temp.clear();
     }
-    if (m_dirFd >= 0) {
+    if (m_dirFd >= 0 && m_ownsDir)
         ::close(m_dirFd);
-        m_dirFd = -1;
-    }
+    m_dirFd = -1;
+    m_ownsDir = false;
     m_replacing = false;
 }
 

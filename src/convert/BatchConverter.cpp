@@ -7,6 +7,7 @@
 #include "signature/SignatureFile.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -16,16 +17,20 @@ namespace {
 
 // True when the entry at output is the very file read. A link at output is
 // not: the writer replaces the link, never the file it names.
-bool reportIsInput(const std::string& output, const SignatureRead& read)
+bool reportIsInput(const std::string& output, const SignatureRead& read, const OpenFolder* folder)
 {
     struct stat st = {};
-    return ::lstat(output.c_str(), &st) == 0 && st.st_dev == read.device && st.st_ino == read.inode;
+    const auto slash = output.rfind('/');
+    const bool inFolder = folder && slash != std::string::npos && folder->holds(output.substr(0, slash));
+    const int found = inFolder ? ::fstatat(folder->fd(), output.c_str() + slash + 1, &st, AT_SYMLINK_NOFOLLOW)
+                               : ::lstat(output.c_str(), &st);
+    return found == 0 && st.st_dev == read.device && st.st_ino == read.inode;
 }
 
 } // namespace
 
 FileOutcome convertFile(const std::string& input, const std::string& output, SignatureRecord& record,
-                        WrittenReports& written, FinalLink link)
+                        WrittenReports& written, FinalLink link, const OpenFolder* folder)
 {
     FileOutcome outcome;
     outcome.output = output;
@@ -36,7 +41,7 @@ FileOutcome convertFile(const std::string& input, const std::string& output, Sig
         outcome.notASignature = read.notASignature;
         return outcome;
     }
-    if (reportIsInput(output, read)) {
+    if (reportIsInput(output, read, folder)) {
         outcome.stage = FileOutcome::Stage::ReportIsInput;
         outcome.io = IoResult::failure("its report would replace the file itself");
         return outcome;
@@ -46,7 +51,7 @@ FileOutcome convertFile(const std::string& input, const std::string& output, Sig
         outcome.io = IoResult::failure(reportTakenReason(*earlier));
         return outcome;
     }
-    if (IoResult stored = storeCsvReport(output, record); !stored) {
+    if (IoResult stored = storeCsvReport(output, record, folder); !stored) {
         outcome.stage = FileOutcome::Stage::NotWritten;
         outcome.io = std::move(stored);
         return outcome;
@@ -110,6 +115,9 @@ BatchSummary convertFiles(const std::vector<std::string>& inputs, const BatchOpt
     const std::vector<std::uint32_t>& next = chains.next;
     const std::vector<std::uint32_t>& heads = chains.heads;
 
+    // Opened once for the run; when it cannot be, each report says why.
+    OpenFolder opened;
+    const OpenFolder* folder = opened.open(options.directory) ? &opened : nullptr;
     std::atomic<std::size_t> nextChain{0};
     std::mutex reportMutex;
     BatchSummary summary;
@@ -129,7 +137,7 @@ BatchSummary convertFiles(const std::vector<std::string>& inputs, const BatchOpt
                 if (options.stop && options.stop->load())
                     outcome.output = output;
                 else
-                    outcome = convertFile(inputs[i], output, record, written, options.inputLinks);
+                    outcome = convertFile(inputs[i], output, record, written, options.inputLinks, folder);
                 std::lock_guard lock(reportMutex);
                 tally(summary, outcome.stage);
                 if (outcome.stage != FileOutcome::Stage::Skipped)

@@ -14,6 +14,20 @@ bool matchesSignatureMask(const std::string& name)
     return !name.empty() && (name[0] == 'H' || name[0] == 'h') && name.find('.') == std::string::npos;
 }
 
+namespace {
+
+// Whether the entry is a regular file (a link is not), by its type in the
+// folder when the file system gives one, else by asking for it.
+bool isRegularEntry(int dirFd, const dirent& e)
+{
+    if (e.d_type != DT_UNKNOWN)
+        return e.d_type == DT_REG;
+    struct stat st = {};
+    return ::fstatat(dirFd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
 SignatureListing listSignatureFiles(const std::string& dir)
 {
     SignatureListing out;
@@ -31,9 +45,9 @@ SignatureListing listSignatureFiles(const std::string& dir)
             continue;
         // A link is no ordinary file either, whatever it names: one planted
         // in a shared folder would have the run read a file of the planter's
-        // choosing with the runner's rights.
-        struct stat st = {};
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        // choosing with the runner's rights. The folder itself says what each
+        // entry is on most file systems; only where it does not is it asked.
+        if (isRegularEntry(fd, *e))
             out.names.push_back(name);
         errno = 0;
     }
@@ -80,14 +94,17 @@ IoResult listStrokeFolder(const std::string& dir, bool subfolders, std::vector<s
         const std::string name = e->d_name;
         if (name.empty() || name[0] == '.')
             continue;
-        struct stat st = {};
         // Links are neither listed nor entered, as in the schedule's folder.
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISREG(st.st_mode) && matchesStrokeFileName(name))
-                out.paths.push_back(joined(dir, name));
-            else if (subfolders && S_ISDIR(st.st_mode) && seen.emplace(st.st_dev, st.st_ino).second)
-                folders.push_back(joined(dir, name));
+        if (matchesStrokeFileName(name) && isRegularEntry(fd, *e)) {
+            out.paths.push_back(joined(dir, name));
+            errno = 0;
+            continue;
         }
+        struct stat st = {};
+        if (subfolders && e->d_type != DT_REG && e->d_type != DT_LNK &&
+            ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+            seen.emplace(st.st_dev, st.st_ino).second)
+            folders.push_back(joined(dir, name));
         errno = 0;
     }
     const int readError = errno;

@@ -96,10 +96,10 @@ std::string formatCsvReport(const SignatureRecord& r)
     return out;
 }
 
-IoResult storeCsvReport(const std::string& path, SignatureRecord& record)
+IoResult storeCsvReport(const std::string& path, SignatureRecord& record, const OpenFolder* folder)
 {
     AtomicFileWriter file;
-    if (IoResult created = file.open(path); !created)
+    if (IoResult created = file.open(path, folder); !created)
         return created;
     record.clearNoSamples();
     if (IoResult written = file.write(formatCsvReport(record)); !written)

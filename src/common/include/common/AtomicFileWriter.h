@@ -29,6 +29,27 @@ constexpr std::string_view ForeignLink = "is a link of another user or to anothe
 // that file belongs to another user.
 IoResult resolveOwnLinks(std::string& path);
 
+// A folder opened once for the many files a run writes into it, so that each
+// write works on the folder opened at the start instead of looking its path
+// up and opening it again. Closed when it goes.
+class OpenFolder
+{
+public:
+    OpenFolder() = default;
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder();
+
+    IoResult open(const std::string& dir);
+    int fd() const { return m_fd; }
+    // Whether dir (as a path's folder part) is this folder's path.
+    bool holds(const std::string& dir) const;
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+};
+
 // Replaces a file only once its new content is complete. The content is
 // written into an unnamed file in the target's directory, so a process that
 // is stopped or dies while writing leaves nothing behind. On commit a new
@@ -58,6 +79,9 @@ public:
     // read-only (no write permission bit, or not writable by this process).
     // A link under the name is replaced or followed as links says.
     IoResult open(const std::string& target, LinkAtTarget links = LinkAtTarget::Replace);
+    // The same for a target whose folder is given already opened (when the
+    // target lies in it; otherwise as above).
+    IoResult open(const std::string& target, const OpenFolder* folder);
     IoResult write(std::string_view data);
     // Writes any remaining bytes, closes and puts the file in place.
     IoResult commit();
@@ -74,7 +98,10 @@ private:
     IoResult copyToNamedTemp();
     IoResult renameOverTarget();
 
+    IoResult openIn(const std::string& target, LinkAtTarget links, const OpenFolder* folder);
+
     int m_dirFd = -1;         // the target's directory, opened once in open
+    bool m_ownsDir = false;   // false when it is an OpenFolder's
     int m_fd = -1;            // the new content
     bool m_replacing = false; // something was under the name when opened
     std::string m_name;       // the target's name in m_dirFd

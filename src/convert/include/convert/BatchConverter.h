@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AtomicFileWriter.h"
 #include "common/IoResult.h"
 #include "common/RegularFile.h"
 
@@ -29,9 +30,10 @@ struct FileOutcome
 // input, and a report name that is the input file itself (a signature under a
 // ".csv" name converted in its own folder would be replaced by its report).
 // A report written is added to written. link says whether input may be a
-// symbolic link.
+// symbolic link; folder, when given, is output's folder opened once for a run.
 FileOutcome convertFile(const std::string& input, const std::string& output, SignatureRecord& record,
-                        WrittenReports& written, FinalLink link = FinalLink::Follow);
+                        WrittenReports& written, FinalLink link = FinalLink::Follow,
+                        const OpenFolder* folder = nullptr);
 
 struct BatchOptions
 {
