@@ -1,7 +1,8 @@
 // Reading and summarising a production run of signature files, held against
 // the floor of just reading the part of each file a summary needs (open, read
-// the first 9,704 bytes, close) on the same threads, and quorvex-convert
-// --summary over the same folder against the same floor. Also the memory the
+// the first 9,704 bytes, close) on the same threads and on one, and
+// quorvex-convert --summary (files named, and the folder) and --stats as whole
+// processes against the same floors. Also the memory the
 // kept summaries take per stroke. Prints figures; never fails on speed.
 //
 //   summary_bench [--files N] [--reps R] [--workdir DIR] [QUORVEX_CONVERT]
@@ -58,22 +59,26 @@ double summarise(const std::vector<std::string>& paths, int threads, std::vector
     return s;
 }
 
-double runSummaryCommand(const std::string& exe, const fs::path& dir, const fs::path& out)
+// quorvex-convert with args, as a whole process from fork to exit.
+double runCommand(const std::string& exe, const std::vector<std::string>& args)
 {
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
-        ::execl(exe.c_str(), exe.c_str(), "--summary", out.c_str(), "--watch", dir.c_str(), "--once",
-                static_cast<char*>(nullptr));
+        ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
     const double s = seconds(t0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "%s --summary ended with status %d\n", exe.c_str(), status);
+        std::fprintf(stderr, "%s %s ended with status %d\n", exe.c_str(), args.front().c_str(), status);
     return s;
 }
 
@@ -101,35 +106,60 @@ int main(int argc, char** argv)
     // Warm the page cache once, so that every round reads from memory.
     rawReadFloor(paths, threads);
 
-    std::vector<double> floorS, summaryS, commandS;
+    const std::string out = (work / "summary.csv").string();
+    std::vector<std::string> byName{"--summary", out};
+    byName.insert(byName.end(), paths.begin(), paths.end());
+    const std::vector<std::string> byFolder{"--summary", out, "--watch", dir.string(), "--once"};
+    std::vector<std::string> statsByName{"--stats"};
+    statsByName.insert(statsByName.end(), paths.begin(), paths.end());
+
+    std::vector<double> floorS, floorOneS, summaryS, folderS, namedS, statsS;
+    constexpr int Kinds = 6;
     for (int r = 0; r < reps; ++r) {
         // Rotating order: whatever else the machine does falls on each alike.
-        for (int k = 0; k < 3; ++k) {
-            switch ((r + k) % 3) {
+        for (int k = 0; k < Kinds; ++k) {
+            switch ((r + k) % Kinds) {
             case 0:
                 floorS.push_back(rawReadFloor(paths, threads));
                 break;
             case 1:
-                summaryS.push_back(summarise(paths, threads));
+                floorOneS.push_back(rawReadFloor(paths, 1));
                 break;
             case 2:
+                summaryS.push_back(summarise(paths, threads));
+                break;
+            case 3:
                 if (!exe.empty())
-                    commandS.push_back(runSummaryCommand(exe, dir, work / "summary.csv"));
+                    folderS.push_back(runCommand(exe, byFolder));
+                break;
+            case 4:
+                if (!exe.empty())
+                    namedS.push_back(runCommand(exe, byName));
+                break;
+            default:
+                if (!exe.empty())
+                    statsS.push_back(runCommand(exe, statsByName));
                 break;
             }
         }
     }
-    const double floor = medianOf(floorS), summary = medianOf(summaryS);
+    const double floor = medianOf(floorS), floorOne = medianOf(floorOneS), summary = medianOf(summaryS);
     std::printf("%u files, %d threads, %d rounds (median)\n", files, threads, reps);
-    std::printf("  raw-read floor (open, read %zu bytes, close): %8.0f files/s\n", SignatureRecord::FieldsSize,
-                files / floor);
-    std::printf("  read and summarise:                           %8.0f files/s  = %.2f of the floor\n", files / summary,
-                floor / summary);
-    if (!commandS.empty()) {
-        const double command = medianOf(commandS);
-        std::printf("  quorvex-convert --summary (whole process):    %8.0f files/s  = %.2f of the floor\n",
-                    files / command, floor / command);
-    }
+    std::printf("  raw-read floor (open, read %zu bytes, close): %8.0f files/s on %d threads, %8.0f on one\n",
+                SignatureRecord::FieldsSize, files / floor, threads, files / floorOne);
+    std::printf(
+        "  read and summarise (in process):              %8.0f files/s  = %.2f of the floor on as many threads\n",
+        files / summary, floor / summary);
+    const auto process = [&](const char* what, const std::vector<double>& times) {
+        if (times.empty())
+            return;
+        const double t = medianOf(times);
+        std::printf("  %-45s %8.0f files/s  = %.2f of the one-thread floor, %.2f of the %d-thread floor\n", what,
+                    files / t, floorOne / t, floor / t, threads);
+    };
+    process("quorvex-convert --summary OUT FILE...", namedS);
+    process("quorvex-convert --summary OUT --watch DIR --once", folderS);
+    process("quorvex-convert --stats FILE...", statsS);
 
     // Memory: the heap the kept summaries take, per stroke.
     malloc_trim(0);

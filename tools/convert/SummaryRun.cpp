@@ -6,10 +6,12 @@
 #include "analysis/SummaryScan.h"
 #include "analysis/SummaryTable.h"
 #include "common/CommandOutput.h"
+#include "convert/SignatureListing.h"
 #include "monitor/LearnFromFiles.h"
 #include "monitor/ReferenceFile.h"
 #include "signature/SignatureFile.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -34,6 +36,47 @@ std::optional<FileId> fileAt(const std::string& output)
     if (output.empty() || ::lstat(output.c_str(), &out) != 0 || !S_ISREG(out.st_mode))
         return std::nullopt;
     return FileId{out.st_dev, out.st_ino};
+}
+
+// The inputs of a summary: paths named on the command line, or a folder's
+// names, whose paths are made a chunk at a time so that a million files do
+// not cost a million paths held at once.
+class SummaryInputs
+{
+public:
+    explicit SummaryInputs(const std::vector<std::string>& paths) : m_paths(&paths) {}
+    SummaryInputs(std::string dir, const std::vector<std::string>& names) : m_dir(std::move(dir)), m_names(&names) {}
+
+    std::size_t size() const { return m_paths ? m_paths->size() : m_names->size(); }
+    std::string path(std::size_t i) const { return m_paths ? (*m_paths)[i] : m_dir + '/' + (*m_names)[i]; }
+    // The paths from first on, at most count of them.
+    std::vector<std::string> chunk(std::size_t first, std::size_t count) const
+    {
+        std::vector<std::string> paths;
+        const std::size_t end = std::min(size(), first + count);
+        paths.reserve(end - first);
+        for (std::size_t i = first; i < end; ++i)
+            paths.push_back(path(i));
+        return paths;
+    }
+
+private:
+    const std::vector<std::string>* m_paths = nullptr;
+    std::string m_dir;
+    const std::vector<std::string>* m_names = nullptr;
+};
+
+// The input whose file is at output, if any.
+std::optional<std::string> inputAtOutput(const SummaryInputs& inputs, const std::vector<FileId>& read,
+                                         const std::string& output)
+{
+    const std::optional<FileId> out = fileAt(output);
+    if (!out)
+        return std::nullopt;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (read[i] == *out)
+            return inputs.path(i);
+    return std::nullopt;
 }
 
 // The input whose file is at output, if any.
@@ -139,7 +182,7 @@ std::FILE* countStream(const SummaryRequest& request)
 class SummaryCollector
 {
 public:
-    SummaryCollector(const std::vector<std::string>& inputs, const SummaryRequest& request, ColumnSet columns)
+    SummaryCollector(const SummaryInputs& inputs, const SummaryRequest& request, ColumnSet columns)
         : m_inputs(inputs), m_request(request), m_rows(columns), m_read(request.output.empty() ? 0 : inputs.size()),
           m_showProgress(::isatty(STDERR_FILENO) == 1)
     {}
@@ -157,7 +200,7 @@ public:
         if (m_showProgress)
             std::fputs("\r\033[K", stderr);
         if (!file.summary)
-            std::fprintf(stderr, "%s: cannot open %s: %s\n", ConvertProgram, shownName(m_inputs[index]).c_str(),
+            std::fprintf(stderr, "%s: cannot open %s: %s\n", ConvertProgram, shownName(m_inputs.path(index)).c_str(),
                          file.io.reason.c_str());
         if (file.summary && !m_read.empty() && m_held)
             m_held = m_rows.add(*file.summary, file.row);
@@ -177,7 +220,7 @@ public:
     bool store(const std::atomic<bool>* stop)
     {
         const std::string& output = m_request.output;
-        if (const std::string* input = inputAtOutput(m_inputs, m_read, output)) {
+        if (const std::optional<std::string> input = inputAtOutput(m_inputs, m_read, output)) {
             std::fprintf(stderr, "%s: cannot write %s: it is the input %s\n", ConvertProgram, shownName(output).c_str(),
                          shownName(*input).c_str());
             return false;
@@ -192,7 +235,7 @@ public:
     SetStats stats() const { return m_stats.result(); }
 
 private:
-    const std::vector<std::string>& m_inputs;
+    const SummaryInputs& m_inputs;
     const SummaryRequest& m_request;
     SummaryRows m_rows;
     IoResult m_held = IoResult::success(); // a run that could not be set aside ends the summary
@@ -204,15 +247,25 @@ private:
 
 } // namespace
 
-int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& request)
+namespace {
+
+int summarise(const SummaryInputs& inputs, const SummaryRequest& request)
 {
     SummaryScanOptions options = scanOptions(request);
     const ColumnSet columns = request.reference ? ColumnSet::WithReference : ColumnSet::Peaks;
     if (!request.output.empty())
         options.rows = columns;
     SummaryCollector collected(inputs, request, columns);
-    options.onFile = [&collected](std::size_t index, ScannedFile& file) { collected.take(index, file); };
-    const ScanTally tally = summariseFiles(inputs, options);
+    ScanTally tally;
+    const std::size_t chunk = std::max<std::size_t>(request.chunk, 1);
+    for (std::size_t first = 0; first < inputs.size() && stopSignalSeen() == 0; first += chunk) {
+        options.onFile = [&collected, first](std::size_t index, ScannedFile& file) {
+            collected.take(first + index, file);
+        };
+        const ScanTally part = summariseFiles(inputs.chunk(first, chunk), options);
+        tally.read += part.read;
+        tally.failed += part.failed;
+    }
     collected.endProgress();
 
     std::FILE* const counts = countStream(request);
@@ -234,13 +287,23 @@ int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& req
     return tally.failed == 0 && written && shown ? 0 : 1;
 }
 
+} // namespace
+
+int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& request)
+{
+    return summarise(SummaryInputs(inputs), request);
+}
+
 int runSummaryOfFolder(const std::string& dir, SummaryRequest request)
 {
-    std::vector<std::string> inputs;
-    if (!listFolderInputs(dir, inputs))
+    const SignatureListing listing = listSignatureFiles(dir);
+    if (!listing.status) {
+        std::fprintf(stderr, "%s: cannot read %s: %s\n", ConvertProgram, shownName(dir).c_str(),
+                     listing.status.reason.c_str());
         return 1;
+    }
     request.links = FinalLink::Refuse;
-    return runSummary(inputs, request);
+    return summarise(SummaryInputs(dir, listing.names), request);
 }
 
 namespace {

@@ -17,6 +17,9 @@ struct SummaryRequest
     // With --reference: every stroke's curves are compared with it, and the
     // summary and statistics say what came of it.
     std::shared_ptr<const Reference> reference;
+    // A folder's files are read this many at a time, so that only their
+    // paths are held, not a path for each of a million files.
+    std::size_t chunk = 65536;
 };
 
 // Reads and summarises inputs, writes the summary file whole (sorted by
