@@ -2,6 +2,7 @@
 // offers: the command line's --export and the display's own commands.
 #include "display/ChartFile.h"
 
+#include "chart/ClippedSvg.h"
 #include "chart/ExportColours.h"
 #include "chart/SignatureChart.h"
 #include "common/CommandOutput.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringList>
-#include <QSvgGenerator>
 
 #include <string_view>
 
@@ -126,16 +126,14 @@ QByteArray joinedSegments(const QByteArray& svg)
 
 QByteArray svgBytes(SignatureChart& chart, const QString& path)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(chart.size());
-    svg.setViewBox(QRect(QPoint(0, 0), chart.size()));
-    svg.setTitle(QStringLiteral("Signature"));
-    paintOn(svg, chart, path);
-    return joinedSegments(bytes);
+    const QByteArray svg =
+        clippedSvg(chart.size(), QStringLiteral("Signature"), QString(), [&chart](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            chart.renderChart(&painter, QRectF(QPointF(0, 0), QSizeF(chart.size())));
+        });
+    if (svg.isEmpty())
+        fail(QStringLiteral("Unable to write to %1: the picture could not be drawn").arg(path));
+    return joinedSegments(svg);
 }
 
 QByteArray pdfBytes(SignatureChart& chart, const QString& path)

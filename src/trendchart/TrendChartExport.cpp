@@ -3,6 +3,7 @@
 #include "trendchart/PaintingExport.h"
 #include "trendchart/TrendChart.h"
 
+#include "chart/ClippedSvg.h"
 #include "common/AtomicFileWriter.h"
 #include "qtcore/LocalPath.h"
 
@@ -14,7 +15,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <string_view>
 
@@ -55,16 +55,10 @@ bool exportPainting(const QString& path, QSize size, const QString& title, const
         if (!paintingImage(size, draw).save(&buffer, "PNG"))
             return fail(error, QStringLiteral("Unable to write to %1").arg(path));
     } else if (kind == QLatin1String("svg")) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(area);
-        svg.setTitle(title);
-        QPainter painter;
-        if (!painter.begin(&svg))
+        const QByteArray svg = clippedSvg(size, title, QString(), [&](QPainter& painter) { draw(painter, area); });
+        if (svg.isEmpty())
             return fail(error, QStringLiteral("Unable to write to %1").arg(path));
-        draw(painter, area);
-        painter.end();
+        buffer.write(svg);
     } else if (kind == QLatin1String("pdf")) {
         // One page the chart's size, one point to a pixel, no margins.
         QPdfWriter pdf(&buffer);

@@ -8,6 +8,7 @@
 #include "samplegen/SampleSignature.h"
 
 #include <QCategoryAxis>
+#include <QChart>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,6 +217,7 @@ private slots:
     void noUsableFontFailsNamingTheFonts();
     void outputsThatAreStrokesOrTyposAreRefused();
     void pageToStandardOutput();
+    void zoomedSvgIsClippedAsThePngIs();
 
 private:
     QString out(const QString& name) const { return m_dir.filePath(name); }
@@ -705,6 +707,54 @@ void CommandExportTest::pageToStandardOutput()
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith(QLatin1String("%PDF-")));
     QVERIFY(r.out.size() > 1000);
+}
+
+// The zoomed chart's SVG, drawn by a reader we did not write, shows no more
+// of the curves outside the plot than the PNG does: before, every curve ran
+// across the title and the axis labels.
+void CommandExportTest::zoomedSvgIsClippedAsThePngIs()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
+        QSKIP("rsvg-convert (librsvg2-bin) is not installed");
+    ZoomedChart z;
+    QTRY_VERIFY(z.chart.isZoomed() && !z.chart.isZoomAnimating());
+    const QString png = out(QStringLiteral("zoomed.png"));
+    const QString svg = out(QStringLiteral("zoomed.svg"));
+    const QString drawn = out(QStringLiteral("zoomed-svg.png"));
+    writeChartFile(z.chart, png);
+    writeChartFile(z.chart, svg);
+    const QImage fromPng(png);
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"),
+               {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-w"), QString::number(fromPng.width()),
+                QStringLiteral("-h"), QString::number(fromPng.height()), QStringLiteral("-o"), drawn, svg});
+    QVERIFY(rsvg.waitForFinished(60000) && rsvg.exitCode() == 0);
+    const QImage fromSvg(drawn);
+    QCOMPARE(fromSvg.size(), fromPng.size());
+    // The plot, with the width of a pen around it.
+    const QRect plot = z.chart.chart()->plotArea().toAlignedRect().adjusted(-3, -3, 3, 3);
+    const auto curvePixelsOutside = [&](const QImage& image, const QImage& other) {
+        int n = 0;
+        for (const QColor& colour : waveColours(2))
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const auto near = [&](QColor c) {
+                        return std::abs(c.red() - colour.red()) <= 40 && std::abs(c.green() - colour.green()) <= 40 &&
+                               std::abs(c.blue() - colour.blue()) <= 40;
+                    };
+                    n += !plot.contains(x, y) && near(image.pixelColor(x, y)) && !near(other.pixelColor(x, y));
+                }
+        return n;
+    };
+    QVERIFY(curvePixelsOutside(fromPng, fromSvg) < 20); // the legend's swatches match
+    const int stray = curvePixelsOutside(fromSvg, fromPng);
+    QVERIFY2(stray < 20, qPrintable(QStringLiteral("%1 curve pixels outside the plot").arg(stray)));
+    // Inside the plot the curves are there.
+    int inside = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x)
+            inside += fromSvg.pixelColor(x, y) != QColor(Qt::white);
+    QVERIFY(inside > 1000);
 }
 
 QTEST_MAIN(CommandExportTest)

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -363,6 +364,56 @@ private slots:
             QCOMPARE(small.pixel(0, y), qRgb(255, 255, 255));
             QCOMPARE(small.pixel(small.width() - 1, y), qRgb(255, 255, 255));
         }
+    }
+
+    // A zoomed chart's SVG, drawn by a reader we did not write, shows the
+    // curves only inside the plot, as its PNG does: before, they ran across
+    // the axis labels and the legend.
+    void zoomedSvgIsClippedAsThePngIs()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
+            QSKIP("rsvg-convert (librsvg2-bin) is not installed");
+        QTemporaryDir dir;
+        std::vector<TrendStroke> v;
+        for (int i = 0; i < 400; ++i)
+            v.push_back(stroke(i, float(100 + (i * 37) % 60), float(50 + (i * 13) % 90)));
+        m_chart->setStrokes(v);
+        m_chart->zoomTo({100, 200, 110, 130});
+        QString error;
+        const QString png = dir.filePath(QStringLiteral("zoomed.png"));
+        const QString svg = dir.filePath(QStringLiteral("zoomed.svg"));
+        const QString drawn = dir.filePath(QStringLiteral("zoomed-svg.png"));
+        QVERIFY2(m_chart->exportTo(png, &error), qPrintable(error));
+        QVERIFY2(m_chart->exportTo(svg, &error), qPrintable(error));
+        const QImage fromPng(png);
+        QProcess rsvg;
+        rsvg.start(QStringLiteral("rsvg-convert"),
+                   {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-w"),
+                    QString::number(fromPng.width()), QStringLiteral("-h"), QString::number(fromPng.height()),
+                    QStringLiteral("-o"), drawn, svg});
+        QVERIFY(rsvg.waitForFinished(60000) && rsvg.exitCode() == 0);
+        const QImage fromSvg(drawn);
+        QCOMPARE(fromSvg.size(), fromPng.size());
+        const QRect plot = m_chart->plotArea().adjusted(-3, -3, 3, 3);
+        const auto strayPixels = [&](const QImage& image, const QImage& other) {
+            int n = 0;
+            for (int c = 0; c < 2; ++c) {
+                const QColor colour = TrendChart::channelColour(c);
+                const auto near = [&](QColor p) {
+                    return std::abs(p.red() - colour.red()) <= 40 && std::abs(p.green() - colour.green()) <= 40 &&
+                           std::abs(p.blue() - colour.blue()) <= 40;
+                };
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        n += !plot.contains(x, y) && near(image.pixelColor(x, y)) && !near(other.pixelColor(x, y));
+            }
+            return n;
+        };
+        // A few dozen differ where two renderers smooth the legend's lines and
+        // the plot's edge differently; unclipped curves made well over a thousand.
+        const int stray = strayPixels(fromSvg, fromPng);
+        QVERIFY2(stray < 200, qPrintable(QStringLiteral("%1 curve pixels outside the plot").arg(stray)));
+        QVERIFY(strayPixels(fromPng, fromSvg) < 200);
     }
 
     // Each format reads back as what it claims to be, at the chart's size.
