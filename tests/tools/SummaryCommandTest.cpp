@@ -189,7 +189,10 @@ TEST_F(SummaryCommandTest, StopBeforeTheRenameLeavesNoSummary)
         ::usleep(static_cast<useconds_t>(delayMs) * 1000);
         ::kill(pid, SIGTERM);
         const CommandRun r = finishConverter(pid, scratch);
-        if (r.status == 143) {
+        if (r.status == -1) {
+            // Killed before it could catch the signal, as any program is.
+            EXPECT_EQ(listDirectory(out.path()), "") << delayMs;
+        } else if (r.status == 143) {
             ++stopped;
             EXPECT_EQ(listDirectory(out.path()), "") << delayMs;
             EXPECT_NE(r.out.find("file(s) summarised (stopped)\n"), std::string::npos) << r.out;
