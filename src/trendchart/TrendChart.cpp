@@ -61,6 +61,7 @@ void TrendChart::setAxis(TrendAxis axis)
 void TrendChart::setStrokes(std::vector<TrendStroke> strokes)
 {
     m_x.clear();
+    m_gaps.clear();
     for (auto& p : m_peak)
         p.clear();
     m_outFlags.clear();
@@ -78,6 +79,23 @@ void TrendChart::setStrokes(std::vector<TrendStroke> strokes)
 void TrendChart::appendStrokes(std::span<const TrendStroke> strokes)
 {
     addStrokes(strokes);
+}
+
+void TrendChart::addGaps(std::span<const double> x)
+{
+    if (x.empty())
+        return;
+    const auto middle = static_cast<std::ptrdiff_t>(m_gaps.size());
+    m_gaps.insert(m_gaps.end(), x.begin(), x.end());
+    std::sort(m_gaps.begin() + middle, m_gaps.end());
+    std::inplace_merge(m_gaps.begin(), m_gaps.begin() + middle, m_gaps.end());
+    update();
+}
+
+bool TrendChart::gapBetween(double a, double b) const
+{
+    const auto after = std::upper_bound(m_gaps.begin(), m_gaps.end(), a);
+    return after != m_gaps.end() && *after < b;
 }
 
 void TrendChart::addStrokes(std::span<const TrendStroke> strokes)

@@ -280,17 +280,27 @@ void TrendChart::paintData(QPainter& painter, const QRect& plot, const TrendRang
             continue;
         const std::vector<float>& y = m_peak[static_cast<std::size_t>(c)];
         const QColor colour = channelColour(c);
-        line.clear();
-        for (const std::int32_t id : order) {
-            const auto i = static_cast<std::size_t>(id);
-            if (!std::isnan(y[i]))
-                line.append(trendPixel(plot, range, m_x[i], y[i]));
-        }
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(QPen(colour, 1));
+        // Broken where strokes were left out between two shown.
+        line.clear();
+        QPolygonF all;
+        double lastX = 0;
+        for (const std::int32_t id : order) {
+            const auto i = static_cast<std::size_t>(id);
+            if (std::isnan(y[i]))
+                continue;
+            if (!line.isEmpty() && gapBetween(lastX, m_x[i])) {
+                painter.drawPolyline(line);
+                line.clear();
+            }
+            line.append(trendPixel(plot, range, m_x[i], y[i]));
+            all.append(line.last());
+            lastX = m_x[i];
+        }
         painter.drawPolyline(line);
         Marker point(painter, PointRadius, Qt::NoPen, colour);
-        for (const QPointF& p : line)
+        for (const QPointF& p : all)
             point.at(p);
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
@@ -306,17 +316,24 @@ void TrendChart::paintEnvelope(QPainter& painter, const QRect& plot, const Trend
     QPolygonF line;
     line.reserve(4 * e.count());
     auto yPixel = [&](float v) { return trendPixel(plot, range, range.x0, v).y(); };
+    painter.setPen(QPen(channelColour(channel), 1));
+    double lastX = 0;
     for (int col = 0; col < e.count(); ++col) {
         if (!e.has(col))
             continue;
         const auto k = static_cast<std::size_t>(col);
+        // Strokes left out between this column and the one before: no line joins them.
+        if (!line.isEmpty() && gapBetween(lastX, e.firstX[k])) {
+            painter.drawPolyline(line);
+            line.clear();
+        }
         const double x = plot.left() + col + 0.5;
         line.append({x, yPixel(e.first[k])});
         line.append({x, yPixel(e.min[k])});
         line.append({x, yPixel(e.max[k])});
         line.append({x, yPixel(e.last[k])});
+        lastX = e.lastX[k];
     }
-    painter.setPen(QPen(channelColour(channel), 1));
     painter.drawPolyline(line);
 }
 

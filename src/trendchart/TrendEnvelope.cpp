@@ -43,7 +43,10 @@ TrendEnvelope TrendEnvelope::of(const TrendColumns& columns, std::span<const dou
     e.last.assign(n, std::numeric_limits<float>::quiet_NaN());
     e.filled.assign(n, 0);
     // The x of each column's leftmost and rightmost value so far.
-    std::vector<double> firstX(n), lastX(n);
+    e.firstX.assign(n, 0);
+    e.lastX.assign(n, 0);
+    std::vector<double>& firstX = e.firstX;
+    std::vector<double>& lastX = e.lastX;
     const std::size_t strokes = std::min({columns.of.size(), x.size(), y.size()});
     for (std::size_t i = 0; i < strokes; ++i) {
         const std::int32_t col = columns.of[i];

@@ -366,6 +366,46 @@ private slots:
         }
     }
 
+    // Where a filter left strokes out, the line through the strokes shown
+    // breaks instead of joining across them: drawn stroke by stroke and
+    // drawn by pixel columns alike.
+    void lineBreaksWhereStrokesAreLeftOut()
+    {
+        for (const int count : {10, 5000}) {
+            std::vector<TrendStroke> shown;
+            std::vector<double> leftOut;
+            for (int i = 0; i < count; ++i) {
+                const bool left = i >= 2 * count / 5 && i < 3 * count / 5;
+                if (left)
+                    leftOut.push_back(i);
+                else
+                    shown.push_back(stroke(i, 100.0f, 150.0f));
+            }
+            m_chart->setStrokes(shown);
+            const auto lineAt = [&](double x) {
+                const QImage image = rendered(*m_chart);
+                const QRect plot = m_chart->plotArea();
+                const TrendRange r = m_chart->visibleRange();
+                const int px = plot.left() + int((x - r.x0) / (r.x1 - r.x0) * plot.width());
+                const int py = plot.top() + int((r.y1 - 100.0) / (r.y1 - r.y0) * plot.height());
+                // Ch1's gold, smoothed or not; the grid is grey.
+                int n = 0;
+                for (int y = py - 3; y <= py + 3; ++y) {
+                    const QColor c(image.pixel(px, y));
+                    n += c.red() - c.blue() > 50;
+                }
+                return n;
+            };
+            const double middle = count * 0.53;                                 // off the grid's lines
+            QVERIFY2(lineAt(middle) > 0, "without gaps the line joins across"); // as before
+            m_chart->addGaps(leftOut);
+            QCOMPARE(lineAt(middle), 0);
+            QVERIFY(lineAt(count / 10.0) > 0); // the rest of the line is still there
+            m_chart->setStrokes(shown);        // a new set forgets the gaps
+            QVERIFY(lineAt(middle) > 0);
+        }
+    }
+
     // A zoomed chart's SVG, drawn by a reader we did not write, shows the
     // curves only inside the plot, as its PNG does: before, they ran across
     // the axis labels and the legend.

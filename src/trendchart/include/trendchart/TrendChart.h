@@ -72,6 +72,10 @@ public:
     // Adds strokes after the last one, with the next ids, keeping any zoom.
     // Costs time in the size of the batch; the repaint follows once.
     void appendStrokes(std::span<const TrendStroke> strokes);
+    // Where strokes were left out (by a filter): the line through the
+    // strokes shown breaks there instead of joining across them. Kept until
+    // setStrokes.
+    void addGaps(std::span<const double> x);
     int strokeCount() const { return static_cast<int>(m_x.size()); }
     void setLimits(const TrendLimits& limits);
     void setChannelVisible(int channel, bool visible);
@@ -134,6 +138,9 @@ private:
     TrendAxis m_axis = TrendAxis::StrokeCount;
     // Strokes by field, so that a pass over one channel reads only its values.
     std::vector<double> m_x;
+    std::vector<double> m_gaps; // x of strokes left out, sorted
+    // Whether a stroke was left out strictly between a and b (a < b).
+    bool gapBetween(double a, double b) const;
     std::array<std::vector<float>, TrendChannels> m_peak;
     std::vector<std::uint8_t> m_outFlags; // bit c: channel c out of limits; bit 4 + c: its curve out of the band
     std::vector<std::int32_t> m_outIds;   // strokes with any bit set, ascending

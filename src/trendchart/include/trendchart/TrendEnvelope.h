@@ -27,6 +27,7 @@ struct TrendColumns
 struct TrendEnvelope
 {
     std::vector<float> min, max, first, last;
+    std::vector<double> firstX, lastX; // the x of the strokes first and last stand for
     std::vector<std::uint8_t> filled;
 
     int count() const { return static_cast<int>(filled.size()); }
