@@ -14,6 +14,7 @@
 #include "trend/TrendTableModel.h"
 #include "trend/TrendWindow.h"
 #include "trendchart/TrendChart.h"
+#include "ui/FileListCursor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, argv);
     const std::vector<std::string> paths = trendStrokeFiles(work / "strokes", files);
 
-    TrendWindow window(nullptr, [](const std::vector<std::string>&) {});
+    TrendWindow window(nullptr, [](const std::vector<std::string>&, FileListCursor&) {});
     window.resize(1200, 800);
     window.show();
     QCoreApplication::processEvents();

@@ -2,12 +2,12 @@
 
 #include "SchedulePanel.h"
 #include "app/TFm_Cmain.h"
-#include "display/FileListCursor.h"
 #include "qtcore/LocalPath.h"
 #include "settings/ConverterSettings.h"
 #include "ui/Anchors.h"
 #include "ui/AppInfo.h"
 #include "ui/DialogService.h"
+#include "ui/FileListCursor.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -5,6 +5,7 @@
 #include "display/TWaveFrm.h"
 #include "schedule/TFm_ASSetup.h"
 #include "trend/TrendWindow.h"
+#include "ui/FileListCursor.h"
 
 Program::Program()
     : Fm_Cmain(std::make_unique<TFm_Cmain>(ConverterSettings, currentSignature, static_cast<OtherWindows&>(*this)))
@@ -15,7 +16,10 @@ Program::Program()
     Fm_TitleEnter = new TFm_TitleEnter(Fm_Cmain.get());
     WaveFrm = new TWaveFrm(Fm_Cmain.get(), view, currentSignature, *Fm_TitleEnter, Fm_Cmain->fileCursor());
     // The Trend window views strokes in the same display, through this program.
-    Fm_Trend = new TrendWindow(Fm_Cmain.get(), [this](const std::vector<std::string>& paths) { showFiles(paths); });
+    // Next and Previous then step through the Trend window's rows.
+    Fm_Trend = new TrendWindow(Fm_Cmain.get(), [this](const std::vector<std::string>& paths, FileListCursor& rows) {
+        WaveFrm->showFiles(paths, &rows);
+    });
 }
 
 // The main window takes the other four with it.

@@ -4,7 +4,6 @@
 #include "chart/SignatureChart.h"
 #include "common/SystemError.h"
 #include "display/ChartFile.h"
-#include "display/FileListCursor.h"
 #include "display/WaveLoad.h"
 #include "display/WaveRecords.h"
 #include "display/WaveView.h"
@@ -12,6 +11,7 @@
 #include "ui/AppInfo.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
+#include "ui/FileListCursor.h"
 #include "ui/FontFit.h"
 
 #include <QClipboard>
@@ -30,7 +30,7 @@
 
 TWaveFrm::TWaveFrm(QWidget* owner, WaveView& view, SignatureRecord& reading, TFm_TitleEnter& title,
                    FileListCursor& files)
-    : QDialog(owner), m_view(view), m_reading(reading), m_files(files),
+    : QDialog(owner), m_view(view), m_reading(reading), m_files(files), m_stepping(&files),
       m_printing(std::make_unique<WavePrinting>(title))
 {
     setObjectName(QStringLiteral("WaveFrm"));
@@ -46,18 +46,20 @@ TWaveFrm::TWaveFrm(QWidget* owner, WaveView& view, SignatureRecord& reading, TFm
 
 TWaveFrm::~TWaveFrm() = default;
 
-void TWaveFrm::setFiles(const std::vector<std::string>& paths)
+void TWaveFrm::setFiles(const std::vector<std::string>& paths, FileListCursor* rows)
 {
+    m_stepping = rows ? rows : &m_files;
     m_view.viewFileNames.fill(std::string());
     const std::size_t taken = std::min(paths.size(), m_view.viewFileNames.size());
     std::copy_n(paths.begin(), taken, m_view.viewFileNames.begin());
     m_view.viewFileCount = static_cast<std::int16_t>(taken);
 }
 
-void TWaveFrm::showFiles(const std::vector<std::string>& paths)
+void TWaveFrm::showFiles(const std::vector<std::string>& paths, FileListCursor* rows)
 {
-    setFiles(paths);
+    setFiles(paths, rows);
     exec();
+    m_stepping = &m_files;
 }
 
 void TWaveFrm::connectHandlers()
@@ -192,15 +194,15 @@ void TWaveFrm::HideLegend1Click()
 
 void TWaveFrm::stepFileList(int delta)
 {
-    const int count = m_files.count();
-    const int current = m_files.current();
+    const int count = m_stepping->count();
+    const int current = m_stepping->current();
     // No wrap-around: the first and the last file stay where they are.
     if (delta > 0 ? current < count - 1 : current > 0)
-        m_files.setCurrent(current + delta);
-    const int index = m_files.current();
-    if (index < 0 || index >= m_files.count())
+        m_stepping->setCurrent(current + delta);
+    const int index = m_stepping->current();
+    if (index < 0 || index >= m_stepping->count())
         throw SystemError("List index out of bounds (" + std::to_string(index) + ")");
-    m_view.viewFileNames[0] = m_files.text(index);
+    m_view.viewFileNames[0] = m_stepping->text(index);
     TMR_InitTimer();
 }
 

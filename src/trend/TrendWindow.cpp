@@ -1,4 +1,5 @@
 #include "trend/TrendWindow.h"
+#include "ui/FileListCursor.h"
 
 #include "analysis/SummaryTable.h"
 #include "overlay/OverlayWindow.h"
@@ -236,6 +237,7 @@ void TrendWindow::refill()
     m_feed = TrendFeed{};
     m_figures = TrendFigures{};
     m_pointOf.assign(m_model->strokes().size(), -1);
+    m_gapsChecked = 0;
     Chart->setAxis(axis());
     Chart->setStrokes({});
     extend(m_model->filtered());
@@ -252,6 +254,14 @@ void TrendWindow::extend(std::span<const std::size_t> strokes)
     for (std::size_t id = before; id < m_feed.points.size(); ++id)
         m_pointOf[m_feed.strokes[id]] = static_cast<int>(id);
     Chart->appendStrokes(std::span(m_feed.points).subspan(before));
+    // The strokes read since the last call that the filter left out break
+    // the chart's line where they lie.
+    std::vector<double> gaps;
+    for (; m_gapsChecked < all.size(); ++m_gapsChecked)
+        if (m_pointOf[m_gapsChecked] < 0)
+            if (const std::optional<TrendStroke> point = trendPoint(all[m_gapsChecked], axis()))
+                gaps.push_back(point->x);
+    Chart->addGaps(gaps);
     for (const std::size_t i : strokes)
         m_figures.add(all[i]);
     Chart->setLimits(m_figures.limits());

@@ -5,6 +5,8 @@
 #include "qtcore/LocalPath.h"
 #include "trend/TrendTableModel.h"
 #include "trend/TrendWindow.h"
+
+#include "TrendRows.h"
 #include "trendchart/PaintingExport.h"
 #include "trendchart/TrendChart.h"
 #include "ui/AppInfo.h"
@@ -81,7 +83,9 @@ void TrendWindow::Btn_ViewClick()
     paths.reserve(strokes.size());
     for (const std::size_t stroke : strokes)
         paths.push_back(m_model->strokes()[stroke].path);
-    m_showFiles(paths);
+    if (!m_rows)
+        m_rows = std::make_unique<TrendRows>(*Tbl_Strokes, *m_model);
+    m_showFiles(paths, *m_rows);
 }
 
 void TrendWindow::Btn_ExportClick()

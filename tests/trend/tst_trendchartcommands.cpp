@@ -7,6 +7,7 @@
 #include "trend/TrendWindow.h"
 #include "trendchart/TrendChart.h"
 #include "ui/DialogService.h"
+#include "ui/FileListCursor.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -92,7 +93,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_dialogs = new ScriptedDialogs;
         m_scripted = std::make_unique<ScopedDialogs>(std::unique_ptr<DialogService>(m_dialogs));
-        m_window = std::make_unique<TrendWindow>(nullptr, [](const std::vector<std::string>&) {});
+        m_window = std::make_unique<TrendWindow>(nullptr, [](const std::vector<std::string>&, FileListCursor&) {});
     }
 
     void cleanup()

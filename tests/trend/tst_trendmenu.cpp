@@ -110,6 +110,50 @@ private slots:
         QCOMPARE(m_program->view.viewFileCount, 1);
         QCOMPARE(m_program->view.viewFileNames[0], chosen);
     }
+
+    // Opened from the Trend window, the display's Next and Previous step
+    // through the Trend table's rows in their shown order (here newest
+    // first), selecting each, not through the main window's list.
+    void nextAndPreviousStepThroughTheTrendRows()
+    {
+        const QStringList files = writeSamples(m_data->path(), 5);
+        addFiles(files);
+        openTrend();
+        QTableView* table = trend()->Tbl_Strokes;
+        table->sortByColumn(0, Qt::DescendingOrder);
+        const auto pathOfRow = [this](int row) {
+            return trend()->model().strokes()[trend()->model().strokeOfRow(row)].path;
+        };
+        table->selectionModel()->setCurrentIndex(trend()->model().index(1, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        std::vector<std::string> shown;
+        QTimer::singleShot(0, m_program->WaveFrm, [&] {
+            TWaveFrm* display = m_program->WaveFrm;
+            shown.push_back(m_program->view.viewFileNames[0]);
+            QTest::mouseClick(display->findChild<QPushButton*>(QStringLiteral("BBtn_Next")), Qt::LeftButton);
+            shown.push_back(m_program->view.viewFileNames[0]);
+            QTest::mouseClick(display->findChild<QPushButton*>(QStringLiteral("BBtn_Next")), Qt::LeftButton);
+            shown.push_back(m_program->view.viewFileNames[0]);
+            QTest::mouseClick(display->findChild<QPushButton*>(QStringLiteral("BBtn_Prev")), Qt::LeftButton);
+            shown.push_back(m_program->view.viewFileNames[0]);
+            display->reject();
+        });
+        QTest::mouseClick(trend()->Btn_View, Qt::LeftButton);
+        QCOMPARE(shown, (std::vector<std::string>{pathOfRow(1), pathOfRow(2), pathOfRow(3), pathOfRow(2)}));
+        QCOMPARE(table->currentIndex().row(), 2);
+        QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+        // The main window's list was not stepped.
+        QCOMPARE(cmain()->ListBox1->currentRow(), 0);
+
+        // View from the main window steps through its list again.
+        cmain()->ListBox1->setCurrentRow(0);
+        QTimer::singleShot(0, m_program->WaveFrm, [this] {
+            QTest::mouseClick(m_program->WaveFrm->findChild<QPushButton*>(QStringLiteral("BBtn_Next")), Qt::LeftButton);
+            m_program->WaveFrm->reject();
+        });
+        m_program->WaveFrm->showFiles({files[0].toStdString()});
+        QCOMPARE(cmain()->ListBox1->currentRow(), 1);
+    }
 };
 
 QTEST_MAIN(TrendMenuTest)

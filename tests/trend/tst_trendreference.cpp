@@ -12,6 +12,7 @@
 #include "trend/TrendStatsStrip.h"
 #include "trend/TrendTableModel.h"
 #include "trend/TrendWindow.h"
+#include "ui/FileListCursor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -115,7 +116,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_dialogs = new ScriptedDialogs;
         m_scripted = std::make_unique<ScopedDialogs>(std::unique_ptr<DialogService>(m_dialogs));
-        m_window = std::make_unique<TrendWindow>(nullptr, [](const std::vector<std::string>&) {});
+        m_window = std::make_unique<TrendWindow>(nullptr, [](const std::vector<std::string>&, FileListCursor&) {});
         m_faulty.clear();
     }
 

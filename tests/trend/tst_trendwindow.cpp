@@ -9,6 +9,7 @@
 #include "trend/TrendTableModel.h"
 #include "trend/TrendWindow.h"
 #include "trendchart/TrendChart.h"
+#include "ui/FileListCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,7 +89,7 @@ private slots:
         m_scripted = std::make_unique<ScopedDialogs>(std::unique_ptr<DialogService>(m_dialogs));
         m_viewed.clear();
         m_window = std::make_unique<TrendWindow>(
-            nullptr, [this](const std::vector<std::string>& paths) { m_viewed.push_back(paths); });
+            nullptr, [this](const std::vector<std::string>& paths, FileListCursor&) { m_viewed.push_back(paths); });
     }
 
     void cleanup()

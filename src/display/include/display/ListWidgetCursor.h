@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/FileListCursor.h"
+#include "ui/FileListCursor.h"
 
 class QListWidget;
 

@@ -31,7 +31,8 @@ struct WaveView;
 //
 // What it shows lives in a WaveView handed to it; every file is read through
 // the program's shared record. Next and Previous step through the file list
-// handed to it as a FileListCursor (the main window's list), so the display
+// handed to it as a FileListCursor (the main window's list, or the rows of the
+// window that asked for the view), so the display
 // does not depend on the main window's class. Print asks for the title in the
 // title dialog it is handed.
 class TWaveFrm : public QDialog
@@ -55,10 +56,12 @@ public:
     ~TWaveFrm() override;
 
     // View: shows the first five of paths, one wave each, until the user
-    // closes the display.
-    void showFiles(const std::vector<std::string>& paths);
-    // Hands paths over as View does, without showing the window.
-    void setFiles(const std::vector<std::string>& paths);
+    // closes the display. Next and Previous step through rows while it is
+    // shown (the list of the window that asked), else the list it was made with.
+    void showFiles(const std::vector<std::string>& paths, FileListCursor* rows = nullptr);
+    // Hands paths over as View does, without showing the window; Next and
+    // Previous then step through rows, when given.
+    void setFiles(const std::vector<std::string>& paths, FileListCursor* rows = nullptr);
 
     // Controls, named as the rest of the program refers to them.
     QMenuBar* WaveMainMenu = nullptr;
@@ -171,6 +174,7 @@ private:
     WaveView& m_view;
     SignatureRecord& m_reading;
     FileListCursor& m_files;
+    FileListCursor* m_stepping = nullptr; // what Next and Previous step through now: m_files or a window's rows
     Anchors* m_anchors = nullptr;
     std::unique_ptr<WavePrinting> m_printing;
     // Kept with the slots of the view's records: a slot the pass does not read keeps its flag too.

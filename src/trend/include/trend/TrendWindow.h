@@ -33,11 +33,15 @@ class TrendTableModel;
 // files are read on threads of their own and the rows appear as they come.
 // View hands the chosen strokes' files to the signature display through the
 // callback the window is made with.
+class FileListCursor;
+
 class TrendWindow : public QWidget
 {
     Q_OBJECT
 public:
-    using ShowFiles = std::function<void(const std::vector<std::string>& paths)>;
+    // View: the paths to show, and the table's rows for the display's Next
+    // and Previous to step through.
+    using ShowFiles = std::function<void(const std::vector<std::string>& paths, FileListCursor& rows)>;
 
     // The most strokes View hands to the signature display at once.
     static constexpr int MaxViewed = 5;
@@ -161,6 +165,8 @@ private:
 
     ShowFiles m_showFiles;
     TrendTableModel* m_model = nullptr;
+    std::unique_ptr<FileListCursor> m_rows; // the table's rows in their shown order
+    std::size_t m_gapsChecked = 0;          // strokes looked at for the chart's gaps
     TrendScan* m_scan = nullptr;
     TrendFeed m_feed;
     std::vector<int> m_pointOf; // chart id of each stroke; -1 when not on the chart

@@ -3,7 +3,8 @@
 #include <string>
 
 // The file list the display's Next and Previous step through (the main
-// window's list), seen as a list with one current row.
+// window's list, or the Trend window's rows when it asked for the view), seen
+// as a list with one current row.
 class FileListCursor
 {
 public:
