@@ -351,7 +351,8 @@ EmfPicture chartPicture(SignatureChart& chart)
 void writePage(SignatureChart& chart, const Drawn& drawn, const ExportCommand& command)
 {
     const EmfPicture picture = chartPicture(chart);
-    const QList<DetailRow> rows = detailRows(drawn.view.waveRecords, drawn.count, drawn.unreadable);
+    const QList<DetailRow> rows =
+        detailRows(drawn.view.waveRecords, drawn.count, drawn.unreadable, drawn.view.viewFileNames);
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);

@@ -68,6 +68,8 @@ TFm_TitleEnter::TFm_TitleEnter(QWidget* owner) : QDialog(owner)
 void TFm_TitleEnter::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Every showing starts on the button, so Enter prints the title as it stands.
-    Button1->setFocus(Qt::TabFocusReason);
+    // Every showing starts in the title, its text selected: typing replaces
+    // it, and Enter prints it as it stands.
+    Ed_PrtTitle->setFocus(Qt::TabFocusReason);
+    Ed_PrtTitle->selectAll();
 }

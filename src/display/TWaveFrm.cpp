@@ -26,6 +26,8 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <QShortcut>
+
 #include <algorithm>
 
 TWaveFrm::TWaveFrm(QWidget* owner, WaveView& view, SignatureRecord& reading, TFm_TitleEnter& title,
@@ -97,6 +99,16 @@ void TWaveFrm::connectHandlers()
     onItem(Previous1, &TWaveFrm::BBtn_PrevClick);
     onButton(BBtn_Next, &TWaveFrm::BBtn_NextClick);
     onButton(BBtn_Prev, &TWaveFrm::BBtn_PrevClick);
+    // The arrow keys step as the buttons do, wherever the focus is in the
+    // display (the chart would otherwise take them for scrolling).
+    const auto onKeys = [this](std::initializer_list<Qt::Key> keys, void (TWaveFrm::*handler)()) {
+        for (const Qt::Key key : keys) {
+            auto* shortcut = new QShortcut(QKeySequence(key), this);
+            connect(shortcut, &QShortcut::activated, this, guarded(this, [this, handler] { (this->*handler)(); }));
+        }
+    };
+    onKeys({Qt::Key_Right, Qt::Key_Down}, &TWaveFrm::BBtn_NextClick);
+    onKeys({Qt::Key_Left, Qt::Key_Up}, &TWaveFrm::BBtn_PrevClick);
     connect(TMR_Init, &QTimer::timeout, this, guarded(this, [this] { TMR_InitTimer(); }));
 }
 

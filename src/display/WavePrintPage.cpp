@@ -1,5 +1,7 @@
 #include "display/WavePrintPage.h"
 
+#include "qtcore/LocalPath.h"
+
 #include "PrintedTexts.h"
 #include "chart/SignatureChart.h"
 #include "common/SystemError.h"
@@ -9,6 +11,7 @@
 #include "signature/NumberFormat.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -66,14 +69,20 @@ EmfPicture readChartPicture(const QString& path)
 }
 
 QList<DetailRow> detailRows(const std::array<SignatureRecord, MaxWaves>& records, int count,
-                            const std::array<bool, MaxWaves>& unreadable)
+                            const std::array<bool, MaxWaves>& unreadable,
+                            const std::array<std::string, MaxWaves>& names)
 {
     QList<DetailRow> rows;
-    const QString unread = QString::fromLatin1(UnreadableWave);
+    // Which file it was, so the reader of the page can go and look.
+    const auto unread = [&names](std::size_t slot) {
+        const QString name = QFileInfo(fromPath(names[slot])).fileName();
+        const QString why = QString::fromLatin1(UnreadableWave);
+        return name.isEmpty() ? why : name + QLatin1Char(' ') + why;
+    };
     if (count == 1) {
         // Blank texts and zero peaks would pass for a real stroke.
         if (unreadable[0])
-            return {DetailRow{QStringLiteral("Wave1:"), unread, 0.10}};
+            return {DetailRow{QStringLiteral("Wave1:"), unread(0), 0.10}};
         const SignatureRecord& r = records[0];
         constexpr double peakRows[SignatureRecord::ChannelCount] = {0.16, 0.18, 0.20, 0.22};
         rows << DetailRow{QStringLiteral("Date:"), latin1(std::string(r.dateText())), 0.10}
@@ -90,7 +99,7 @@ QList<DetailRow> detailRows(const std::array<SignatureRecord, MaxWaves>& records
         const QString label = QStringLiteral("Wave%1:").arg(k);
         const double y = 0.10 + 0.03 * (k - 1);
         if (unreadable[slot]) {
-            rows << DetailRow{label, unread, y};
+            rows << DetailRow{label, unread(slot), y};
             continue;
         }
         const SignatureRecord& r = records[slot];

@@ -64,7 +64,7 @@ void WavePrinting::printPage(QWidget* parent, const WaveView& view, const Unread
     // failure prints nothing rather than half a page.
     const EmfPicture chart = readChartPicture(QString::fromLatin1(ChartPictureName));
     const QString title = m_title.Ed_PrtTitle->text();
-    const QList<DetailRow> rows = detailRows(view.waveRecords, view.viewFileCount, unreadable);
+    const QList<DetailRow> rows = detailRows(view.waveRecords, view.viewFileCount, unreadable, view.viewFileNames);
 
     busy.raise();
     busy.show();

@@ -473,6 +473,17 @@ private slots:
             m_wave->Previous1->trigger();
         QCOMPARE(m_list->currentRow(), 0);
         QCOMPARE(m_view->waveRecords[0], makeSampleSignature(0));
+
+        // The arrow keys step as the buttons do, also with the focus on the chart.
+        m_wave->WaveChrt->setFocus();
+        QTest::keyClick(m_wave->WaveChrt, Qt::Key_Right);
+        QCOMPARE(m_list->currentRow(), 1);
+        QTest::keyClick(m_wave->WaveChrt, Qt::Key_Down);
+        QCOMPARE(m_list->currentRow(), 2);
+        QCOMPARE(m_view->waveRecords[0], makeSampleSignature(2));
+        QTest::keyClick(m_wave, Qt::Key_Left);
+        QTest::keyClick(m_wave, Qt::Key_Up);
+        QCOMPARE(m_list->currentRow(), 0);
     }
 
     void steppingAnEmptyListIsAnIndexError()

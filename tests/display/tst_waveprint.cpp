@@ -287,16 +287,20 @@ private slots:
         QVERIFY(d->Label1->geometry().right() < d->Label2->x());
         QVERIFY(d->Label2->geometry().right() < d->Bevel1->geometry().right());
 
-        // Opens on Ok; typing stops at 50 characters; the title outlives the dialog.
+        // Opens in the title, its text selected, so what is typed replaces it
+        // (a first blank no longer prints the old title); typing stops at 50
+        // characters; Enter prints; the title outlives the dialog.
         QWidget* focused = nullptr;
-        QTimer::singleShot(0, d, [d, &focused] {
+        QString selected;
+        QTimer::singleShot(0, d, [d, &focused, &selected] {
             focused = d->focusWidget();
-            d->Ed_PrtTitle->clear();
+            selected = d->Ed_PrtTitle->selectedText();
             QTest::keyClicks(d->Ed_PrtTitle, QString(60, QLatin1Char('x')));
-            QTest::keyClick(d->Button1, Qt::Key_Space);
+            QTest::keyClick(d->Ed_PrtTitle, Qt::Key_Return);
         });
         QCOMPARE(d->exec(), int(QDialog::Accepted));
-        QCOMPARE(focused, d->Button1);
+        QCOMPARE(focused, d->Ed_PrtTitle);
+        QCOMPARE(selected, QStringLiteral("XLB Dravel"));
         QCOMPARE(d->Button1->nextInFocusChain(), d->Ed_PrtTitle);
         QCOMPARE(d->Ed_PrtTitle->text(), QString(50, QLatin1Char('x')));
     }
@@ -442,6 +446,11 @@ private slots:
         unreadable = {true};
         QCOMPARE(detailRows(records, 1, unreadable),
                  QList<DetailRow>({{QStringLiteral("Wave1:"), QStringLiteral("(file could not be read)"), 0.10}}));
+        // With the files' names, the row names the file that could not be read.
+        const std::array<std::string, 5> names{"/press/H0001", "/press/H0002", "/press/die 7/H0003"};
+        QCOMPARE(detailRows(records, 1, unreadable, names)[0].value, QStringLiteral("H0001 (file could not be read)"));
+        unreadable = {false, false, true};
+        QCOMPARE(detailRows(records, 3, unreadable, names)[2].value, QStringLiteral("H0003 (file could not be read)"));
 
         // An odd record with a time text that fills its whole room is cut at 255 characters.
         records[0].setTimeText(std::string(3000, '9'));
@@ -454,14 +463,17 @@ private slots:
         QVERIFY(m_f->view({firstRecord(), makeSampleSignature(1), makeSampleSignature(2)}, {3}));
         const QList<Word> words = print(QStringLiteral("unread.pdf"));
         expectAt(words, QStringLiteral("Wave3:"), 0.07, 0.16);
-        expectAt(words, QStringLiteral("(file"), 0.15, 0.16);
-        // Its row holds no date and no peaks: the words at its height are the label and the note.
+        // Its row holds no date and no peaks: the words at its height are the
+        // label, the name of the file that could not be read, and the note.
+        const QString name = QFileInfo(QString::fromStdString(m_f->shown.viewFileNames[2])).fileName();
+        QVERIFY(!name.isEmpty());
+        expectAt(words, name, 0.15, 0.16);
         QStringList row;
         const double y = onPage(0, 0.16).y();
         for (const Word& w : words)
             if (std::abs(w.box.top() - y) < 2 && w.box.left() < onPage(0.96, 0).x())
                 row << w.text;
-        QCOMPARE(row, QStringList({QStringLiteral("Wave3:"), QStringLiteral("(file"), QStringLiteral("could"),
+        QCOMPARE(row, QStringList({QStringLiteral("Wave3:"), name, QStringLiteral("(file"), QStringLiteral("could"),
                                    QStringLiteral("not"), QStringLiteral("be"), QStringLiteral("read)")}));
         expectAt(words, QStringLiteral("Wave2:"), 0.07, 0.13);
         QCOMPARE(chartWords(words).count(QStringLiteral("Ch1")), 2); // its curves are not in the legend
