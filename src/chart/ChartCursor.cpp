@@ -26,8 +26,6 @@ const QColor HeaderColour(Qt::white);
 
 // Above the chart and everything it holds.
 constexpr qreal CursorZ = 1000;
-// Room between the line and the box.
-constexpr qreal BoxGap = 8;
 
 } // namespace
 
@@ -267,15 +265,44 @@ void ChartCursor::refresh()
     const qreal x = std::floor(at.x()) + 0.5;
     m_line->setLine(QLineF(x, std::ceil(plot.top()), x, std::floor(plot.bottom())));
 
-    // Right of the line while it fits, else left of it; always inside the plot,
-    // which keeps it off the axes and the legend.
-    const QSizeF box = m_box->boundingRect().size();
-    qreal left = x + BoxGap;
-    if (left + box.width() > plot.right() - 1)
-        left = x - BoxGap - box.width();
-    left = std::clamp(left, plot.left() + 1, std::max(plot.left() + 1, plot.right() - 1 - box.width()));
-    qreal top = at.y() - box.height() / 2;
-    top = std::clamp(top, plot.top() + 1, std::max(plot.top() + 1, plot.bottom() - 1 - box.height()));
-    m_box->setPos(std::round(left), std::round(top));
+    const QPointF corner = boxCorner(plot, m_box->boundingRect().size(), at);
+    m_box->setPos(std::round(corner.x()), std::round(corner.y()));
     setVisible(true);
+}
+
+// The box goes into the corner of the plot where it hides the fewest points
+// of the curves shown, and among equals the one farthest from the mouse: it
+// never sits on the peak the user is reading. Always inside the plot, which
+// keeps it off the axes and the legend.
+QPointF ChartCursor::boxCorner(const QRectF& plot, QSizeF box, QPointF mouse) const
+{
+    const double right = std::max(plot.left() + 1, plot.right() - 1 - box.width());
+    const double bottom = std::max(plot.top() + 1, plot.bottom() - 1 - box.height());
+    const std::array<QPointF, 4> corners{QPointF(plot.left() + 1, plot.top() + 1), QPointF(right, plot.top() + 1),
+                                         QPointF(plot.left() + 1, bottom), QPointF(right, bottom)};
+    std::array<int, 4> hidden{};
+    const QCategoryAxis* bottomAxis = m_view->bottomAxis();
+    const QCategoryAxis* leftAxis = m_view->leftAxis();
+    const double xSpan = bottomAxis->max() - bottomAxis->min();
+    const double ySpan = leftAxis->max() - leftAxis->min();
+    for (int i = 0; i < SignatureChart::SeriesCount && xSpan > 0 && ySpan > 0; ++i) {
+        if (!m_view->isActive(i))
+            continue;
+        for (const QPointF& p : m_view->series(i)->points()) {
+            const QPointF at(plot.left() + (p.x() - bottomAxis->min()) / xSpan * plot.width(),
+                             plot.bottom() - (p.y() - leftAxis->min()) / ySpan * plot.height());
+            for (std::size_t c = 0; c < corners.size(); ++c)
+                hidden[c] += QRectF(corners[c], box).contains(at);
+        }
+    }
+    // A corner under the mouse counts as hiding more than any curve.
+    for (std::size_t c = 0; c < corners.size(); ++c)
+        if (QRectF(corners[c], box).contains(mouse))
+            hidden[c] += 1'000'000;
+    std::size_t best = 0;
+    const auto distance = [&](std::size_t c) { return QLineF(QRectF(corners[c], box).center(), mouse).length(); };
+    for (std::size_t c = 1; c < corners.size(); ++c)
+        if (hidden[c] < hidden[best] || (hidden[c] == hidden[best] && distance(c) > distance(best)))
+            best = c;
+    return corners[best];
 }

@@ -417,13 +417,13 @@ private slots:
             QVERIFY2(plot().contains(box), qPrintable(where));
             QVERIFY2(!box.intersects(legend), qPrintable(where));
             QCOMPARE(m_cursor->box()->rows().size(), 21);
-            // Beside the line, on its right unless that would cross the plot's edge.
-            const double lineX = m_cursor->lineInScene().x1();
-            QVERIFY2(box.left() > lineX || box.right() < lineX, qPrintable(where));
-            if (f.x() > 0.9)
-                QVERIFY2(box.right() < lineX, qPrintable(where));
-            else
-                QVERIFY2(box.left() > lineX, qPrintable(where));
+            // In a corner of the plot, never over the point being read.
+            const QRectF inner = plot().adjusted(1, 1, -1, -1);
+            QVERIFY2(std::abs(box.left() - inner.left()) < 1 || std::abs(box.right() - inner.right()) < 1,
+                     qPrintable(where));
+            QVERIFY2(std::abs(box.top() - inner.top()) < 1 || std::abs(box.bottom() - inner.bottom()) < 1,
+                     qPrintable(where));
+            QVERIFY2(!box.contains(m_chart->mapToScene(at)), qPrintable(where));
             QVERIFY(m_cursor->lineInScene().y1() >= plot().top() && m_cursor->lineInScene().y2() <= plot().bottom());
 
             // Pixels: everything the read-out changed lies inside the plot.
@@ -466,14 +466,21 @@ private slots:
         } watch;
         m_chart->viewport()->installEventFilter(&watch);
         const QRectF before = m_cursor->boxInScene();
+        const QLineF lineBefore = m_cursor->lineInScene();
         move(plotPoint(0.32, 0.52));
         const QRectF after = m_cursor->boxInScene();
+        const QLineF lineAfter = m_cursor->lineInScene();
         QTRY_VERIFY(!watch.painted.isEmpty());
         // What was repainted is where the line and the box were and are, not the chart.
-        const QRect around = (before | after).toAlignedRect().adjusted(-12, -3, 3, 3);
+        QRegion allowed;
+        for (const QRectF& r : {before, after})
+            allowed += r.toAlignedRect().adjusted(-3, -3, 3, 3);
+        for (const QLineF& l : {lineBefore, lineAfter})
+            allowed += QRectF(l.p1(), l.p2()).normalized().toAlignedRect().adjusted(-3, -3, 3, 3);
+        // (The view may join the two into one rectangle around both.)
         const QRect painted = watch.painted.boundingRect();
+        QVERIFY2(allowed.boundingRect().contains(painted), qPrintable(QDebug::toString(painted)));
         QVERIFY2(plot().adjusted(-3, -3, 3, 3).contains(painted), qPrintable(QDebug::toString(painted)));
-        QVERIFY2(painted.width() <= around.width() + 12, qPrintable(QDebug::toString(painted)));
         QVERIFY(painted.width() * painted.height() < m_chart->viewport()->width() * m_chart->viewport()->height() / 2);
     }
 

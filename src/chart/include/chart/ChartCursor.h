@@ -97,6 +97,7 @@ protected:
 private:
     class ScreenCache;
     void refresh();
+    QPointF boxCorner(const QRectF& plot, QSizeF box, QPointF mouse) const;
     void watchChart();
 
     SignatureChart* m_view;
