@@ -2,6 +2,8 @@
 // a dragged rectangle zooms, and the mouse names or picks the nearest point.
 #include "trendchart/TrendChart.h"
 
+#include "signature/NumberFormat.h"
+
 #include "TrendLayout.h"
 #include "chart/SignatureChart.h"
 
@@ -35,8 +37,12 @@ TrendChart::~TrendChart() = default;
 
 QColor TrendChart::channelColour(int channel)
 {
-    // On white, as in the display's printout and files.
-    return SignatureChart::paperColour(SignatureChart::seriesIndex(1, channel + 1));
+    // Four colours told apart at a glance, on screen and on paper: blue,
+    // orange, green and pink, far apart in hue and none of them the red of
+    // the rings or the purple of the diamonds.
+    static const std::array<QColor, TrendChannels> colours{QColor(31, 119, 180), QColor(255, 127, 14),
+                                                           QColor(44, 160, 44), QColor(227, 119, 194)};
+    return colours.at(static_cast<std::size_t>(channel));
 }
 
 QSize TrendChart::sizeHint() const
@@ -246,6 +252,11 @@ QRect TrendChart::plotArea() const
 
 int TrendChart::strokeAt(QPoint pos) const
 {
+    return pointAt(pos).id;
+}
+
+TrendChart::PointAt TrendChart::pointAt(QPoint pos) const
+{
     const TrendRange range = visibleRange();
     const QRect plot = plotArea();
     if (!m_indexValid) {
@@ -263,7 +274,7 @@ int TrendChart::strokeAt(QPoint pos) const
     const double atMouse = range.y0 + (plot.top() + plot.height() - pos.y()) * perPixel;
     const double lowest = atMouse - (PickRadius + 1) * perPixel;
     const double highest = atMouse + (PickRadius + 1) * perPixel;
-    int best = -1;
+    PointAt best;
     double bestDistance = reach;
     // Of equally near points the first found wins: the leftmost column's lowest id.
     for (const std::int32_t id : m_index.strokes(column - r, column + r)) {
@@ -280,7 +291,7 @@ int TrendChart::strokeAt(QPoint pos) const
             const double d = dx * dx + dy * dy;
             if (d < bestDistance) {
                 bestDistance = d;
-                best = id;
+                best = {id, c};
             }
         }
     }
@@ -327,11 +338,20 @@ void TrendChart::mouseMoveEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    const int id = strokeAt(pos);
-    if (id < 0)
+    const PointAt point = pointAt(pos);
+    if (point.id < 0) {
         QToolTip::hideText();
-    else
-        QToolTip::showText(event->globalPosition().toPoint(), strokeText(id), this);
+    } else {
+        // The stroke, and which of its values is under the mouse.
+        const float value = m_peak[static_cast<std::size_t>(point.channel)][static_cast<std::size_t>(point.id)];
+        QToolTip::showText(event->globalPosition().toPoint(),
+                           QStringLiteral("%1\nCh%2: %3")
+                               .arg(strokeText(point.id))
+                               .arg(point.channel + 1)
+                               .arg(QString::fromStdString(numfmt::fixed1Text(value))),
+                           this);
+    }
+    setCursor(legendChannelAt(pos) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     event->accept();
 }
 
@@ -343,6 +363,12 @@ void TrendChart::mouseReleaseEvent(QMouseEvent* event)
         const QPoint end = event->position().toPoint();
         const QPoint d = end - m_pressPos;
         if (std::abs(d.x()) < MinDragPixels && std::abs(d.y()) < MinDragPixels) {
+            // A click on a channel's legend entry hides it, or shows it again.
+            if (const int channel = legendChannelAt(m_pressPos); channel >= 0) {
+                setChannelVisible(channel, !isShown(channel));
+                event->accept();
+                return;
+            }
             const int id = strokeAt(m_pressPos);
             if (id >= 0)
                 emit strokeClicked(id);
@@ -376,4 +402,13 @@ void TrendChart::leaveEvent(QEvent* event)
 {
     QToolTip::hideText();
     QWidget::leaveEvent(event);
+}
+
+int TrendChart::legendChannelAt(QPoint pos) const
+{
+    const TrendLayout l = layoutTrend(rect(), QFontMetricsF(font(), this), visibleRange(), m_axis);
+    for (const LegendEntry& entry : legendEntries(rect(), QFontMetricsF(font(), this), l.pad))
+        if (entry.channel >= 0 && entry.area.contains(pos))
+            return entry.channel;
+    return -1;
 }

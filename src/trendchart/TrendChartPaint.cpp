@@ -208,30 +208,55 @@ void TrendChart::paintAxes(QPainter& painter, const QRect& target, const TrendLa
     painter.restore();
 }
 
+std::vector<TrendChart::LegendEntry> TrendChart::legendEntries(const QRect& target, const QFontMetricsF& metrics,
+                                                               double pad) const
+{
+    // Every channel, also a hidden one (a click shows it again), then the
+    // target's and the limits' lines when some are drawn.
+    std::vector<LegendEntry> entries;
+    for (int c = 0; c < TrendChannels; ++c)
+        entries.push_back({c, QStringLiteral("Ch%1").arg(c + 1), {}, {}, Qt::SolidLine});
+    const auto any = [this](const auto& values) {
+        for (int c = 0; c < TrendChannels; ++c)
+            if (isShown(c) && values[static_cast<std::size_t>(c)])
+                return true;
+        return false;
+    };
+    if (any(m_limits.target))
+        entries.push_back({-1, QStringLiteral("Target"), {}, {}, Qt::DashLine});
+    if (any(m_limits.low) || any(m_limits.high))
+        entries.push_back({-1, QStringLiteral("Limits"), {}, {}, Qt::DotLine});
+    const double sample = 16;
+    const double gap = 10;
+    const double h = metrics.height();
+    double width = 0;
+    for (const LegendEntry& e : entries)
+        width += sample + 4 + metrics.horizontalAdvance(e.name) + gap;
+    double x = target.right() + 1 - pad - width + gap;
+    const double y = target.top() + pad;
+    for (LegendEntry& e : entries) {
+        const double w = sample + 4 + metrics.horizontalAdvance(e.name);
+        e.sample = QRectF(x, y, sample, h);
+        e.area = QRectF(x - gap / 2, y, w + gap, h);
+        x += w + gap;
+    }
+    return entries;
+}
+
 void TrendChart::paintLegend(QPainter& painter, const QRect& target, double pad) const
 {
     const QFontMetricsF metrics = painter.fontMetrics();
-    const double sample = 16;
-    const double gap = 10;
-    double width = 0;
-    for (int c = 0; c < TrendChannels; ++c) {
-        if (isShown(c))
-            width += sample + 4 + metrics.horizontalAdvance(QStringLiteral("Ch%1").arg(c + 1)) + gap;
-    }
-    double x = target.right() + 1 - pad - width + gap;
-    const double y = target.top() + pad;
-    const double h = metrics.height();
-    for (int c = 0; c < TrendChannels; ++c) {
-        if (!isShown(c))
-            continue;
-        const QString name = QStringLiteral("Ch%1").arg(c + 1);
-        painter.setPen(QPen(channelColour(c), 2));
-        painter.drawLine(QPointF(x, y + h / 2), QPointF(x + sample, y + h / 2));
-        x += sample + 4;
-        const double w = metrics.horizontalAdvance(name);
-        painter.setPen(TextColour);
-        painter.drawText(QRectF(x, y, w, h), Qt::AlignLeft | Qt::AlignVCenter, name);
-        x += w + gap;
+    for (const LegendEntry& e : legendEntries(target, metrics, pad)) {
+        // A hidden channel stays in the legend, faint, to be clicked back.
+        const bool shown = e.channel < 0 || isShown(e.channel);
+        const QColor line = e.channel < 0 ? AxisColour : channelColour(e.channel);
+        painter.setPen(QPen(shown ? line : GridColour, e.channel < 0 ? 1 : 2, e.style));
+        const double mid = e.sample.center().y();
+        painter.drawLine(QPointF(e.sample.left(), mid), QPointF(e.sample.right(), mid));
+        painter.setPen(shown ? TextColour : GridColour.darker(130));
+        painter.drawText(
+            QRectF(e.sample.right() + 4, e.sample.top(), e.area.right() - e.sample.right(), e.sample.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, e.name);
     }
 }
 

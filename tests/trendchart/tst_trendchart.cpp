@@ -222,7 +222,8 @@ private slots:
         QVERIFY(!m_chart->isZoomed());
     }
 
-    // Hovering over a point names its stroke through the caller's text; away from it the tip goes.
+    // Hovering over a point names its stroke through the caller's text, the
+    // channel and the value there; away from it the tip goes.
     void hoverNamesTheStroke()
     {
         m_chart->setStrokes(shuffledStrokes());
@@ -234,10 +235,68 @@ private slots:
         const QPoint on = pixelOf(*m_chart, 7, 57).toPoint(); // id 1, channel 2
         QTest::mouseMove(m_chart, on);
         QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), QStringLiteral("H0001 stroke 3"));
+        QCOMPARE(QToolTip::text(), QStringLiteral("H0001 stroke 3\nCh2: 57.0"));
         QCOMPARE(asked.last(), 1);
         QTest::mouseMove(m_chart, pixelOf(*m_chart, 2.5, 160).toPoint());
         QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // The four channels in colours far apart (Ch1 and Ch3 were two browns);
+    // the legend explains the target's and limits'
+    // lines; a click on a channel's entry hides it and another shows it again.
+    void legendExplainsTheLinesAndHidesAChannelOnAClick()
+    {
+        for (int a = 0; a < TrendChannels; ++a)
+            for (int b = a + 1; b < TrendChannels; ++b) {
+                const QColor ca = TrendChart::channelColour(a), cb = TrendChart::channelColour(b);
+                const int distance =
+                    std::abs(ca.red() - cb.red()) + std::abs(ca.green() - cb.green()) + std::abs(ca.blue() - cb.blue());
+                QVERIFY2(distance > 150, qPrintable(QStringLiteral("Ch%1 and Ch%2").arg(a + 1).arg(b + 1)));
+            }
+        m_chart->setStrokes({stroke(1, 100, 120), stroke(2, 110, 125)});
+        TrendLimits limits;
+        limits.target[0] = 105;
+        limits.low[0] = 90;
+        limits.high[0] = 120;
+        m_chart->setLimits(limits);
+        QTemporaryDir dir;
+        const QString svg = dir.filePath(QStringLiteral("legend.svg"));
+        QString error;
+        QVERIFY2(m_chart->exportTo(svg, &error), qPrintable(error));
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const char* entry : {">Ch1<", ">Ch4<", ">Target<", ">Limits<"})
+            QVERIFY2(text.contains(QLatin1String(entry)), entry);
+
+        // Clicks on Ch2's entry: hidden, then shown again; the stroke under
+        // no legend entry is not clicked.
+        QSignalSpy clicked(m_chart, &TrendChart::strokeClicked);
+        const QRect plot = m_chart->plotArea();
+        QPoint ch2;
+        // Ch2's sample line, found by its colour above the plot.
+        const QImage image = rendered(*m_chart);
+        const QColor two = TrendChart::channelColour(1);
+        for (int y = 0; y < plot.top() && ch2.isNull(); ++y)
+            for (int x = 0; x < image.width() && ch2.isNull(); ++x)
+                if (QColor(image.pixel(x, y)) == two)
+                    ch2 = QPoint(x, y);
+        QVERIFY(!ch2.isNull());
+        QTest::mouseClick(m_chart, Qt::LeftButton, {}, ch2);
+        const QImage hidden = rendered(*m_chart);
+        int ch2Pixels = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x)
+                ch2Pixels += QColor(hidden.pixel(x, y)) == two;
+        QCOMPARE(ch2Pixels, 0);
+        QTest::mouseClick(m_chart, Qt::LeftButton, {}, ch2);
+        const QImage back = rendered(*m_chart);
+        ch2Pixels = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x)
+                ch2Pixels += QColor(back.pixel(x, y)) == two;
+        QVERIFY(ch2Pixels > 0);
+        QCOMPARE(clicked.count(), 0);
     }
 
     // Batches arriving during a scan must end in the same picture as the whole list at once.
@@ -388,11 +447,11 @@ private slots:
                 const TrendRange r = m_chart->visibleRange();
                 const int px = plot.left() + int((x - r.x0) / (r.x1 - r.x0) * plot.width());
                 const int py = plot.top() + int((r.y1 - 100.0) / (r.y1 - r.y0) * plot.height());
-                // Ch1's gold, smoothed or not; the grid is grey.
+                // Ch1's colour, smoothed or not; the grid is grey.
                 int n = 0;
                 for (int y = py - 3; y <= py + 3; ++y) {
                     const QColor c(image.pixel(px, y));
-                    n += c.red() - c.blue() > 50;
+                    n += c.blue() - c.red() > 50;
                 }
                 return n;
             };

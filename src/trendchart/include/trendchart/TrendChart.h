@@ -126,6 +126,26 @@ private:
     void viewChanged();
     bool isShown(int channel) const { return m_visible[static_cast<std::size_t>(channel)]; }
     QString strokeText(int id) const;
+    // The stroke and channel of the point under pos, id -1 for none.
+    struct PointAt
+    {
+        int id = -1;
+        int channel = -1;
+    };
+    PointAt pointAt(QPoint pos) const;
+    // An entry of the legend: a channel (0..3), or -1 for the target's and
+    // limits' line samples; where it is drawn.
+    struct LegendEntry
+    {
+        int channel = -1;
+        QString name;
+        QRectF area;
+        QRectF sample;
+        Qt::PenStyle style = Qt::SolidLine;
+    };
+    std::vector<LegendEntry> legendEntries(const QRect& target, const QFontMetricsF& metrics, double pad) const;
+    // The channel whose legend entry is at pos, or -1.
+    int legendChannelAt(QPoint pos) const;
     void paintAxes(QPainter& painter, const QRect& target, const TrendLayout& layout, const TrendRange& range) const;
     void paintData(QPainter& painter, const QRect& plot, const TrendRange& range) const;
     // A channel drawn per pixel column: for more strokes than columns.
