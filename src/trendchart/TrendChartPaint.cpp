@@ -214,6 +214,7 @@ std::vector<TrendChart::LegendEntry> TrendChart::legendEntries(const QRect& targ
     // Every channel, also a hidden one (a click shows it again), then the
     // target's and the limits' lines when some are drawn.
     std::vector<LegendEntry> entries;
+    entries.reserve(TrendChannels + 2);
     for (int c = 0; c < TrendChannels; ++c)
         entries.push_back({c, QStringLiteral("Ch%1").arg(c + 1), {}, {}, Qt::SolidLine});
     const auto any = [this](const auto& values) {
