@@ -219,6 +219,7 @@ void SignatureChart::setBottomRange(double min, double max)
     m_bottomMax = max;
     m_zoomTimer->stop();
     m_zoomed = false;
+    m_history.clear();
     setAxisRange(m_bottom, min, max);
     followCurves();
 }

@@ -1,12 +1,18 @@
 // Zooming the signature chart: a rectangle dragged with the left mouse button
-// becomes the new view, reached in a few animation steps; a right click, or a
-// rectangle dragged toward the top left, goes back to the full view.
+// becomes the new view, reached in a few animation steps; the mouse wheel
+// zooms about the pointer; a right click steps back to the view before the
+// last zoom, and a rectangle dragged toward the top left goes back to the
+// full view.
 #include "chart/SignatureChart.h"
 
 #include <QCategoryAxis>
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -57,15 +63,67 @@ void SignatureChart::zoomTo(double xMin, double xMax, double yMin, double yMax)
         std::swap(yMin, yMax);
     if (!(xMax > xMin) || !(yMax > yMin))
         return;
+    m_history.push_back(shownView());
     m_zoomed = true;
     startAnimation({xMin, xMax, yMin, yMax}, true);
 }
 
 void SignatureChart::resetZoom()
 {
+    m_history.clear();
     if (!m_zoomed)
         return;
     startAnimation(fullView(), false);
+}
+
+void SignatureChart::zoomBack()
+{
+    if (m_history.empty() || !m_history.back()) {
+        resetZoom();
+        return;
+    }
+    const View before = *m_history.back();
+    m_history.pop_back();
+    startAnimation(before, true);
+}
+
+std::optional<SignatureChart::View> SignatureChart::shownView() const
+{
+    if (!m_zoomed)
+        return std::nullopt;
+    return m_zoomTimer->isActive() && m_zoomedAtEnd ? m_zoomTarget : currentView();
+}
+
+void SignatureChart::wheelEvent(QWheelEvent* event)
+{
+    const QPointF pos = event->position();
+    const int notches = event->angleDelta().y() / 120;
+    if (!m_chart->plotArea().contains(pos) || notches == 0) {
+        QChartView::wheelEvent(event);
+        return;
+    }
+    // About the pointer: the angle and load under it stay under it.
+    m_zoomTimer->stop();
+    const View now = currentView();
+    const QPointF v = valueAt(pos);
+    const double f = std::pow(WheelStep, -notches);
+    const View next{v.x() - (v.x() - now.x0) * f, v.x() + (now.x1 - v.x()) * f, v.y() - (v.y() - now.y0) * f,
+                    v.y() + (now.y1 - v.y()) * f};
+    const View full = fullView();
+    if (notches < 0 && next.x0 <= full.x0 && next.x1 >= full.x1 && next.y0 <= full.y0 && next.y1 >= full.y1) {
+        m_zoomed = true; // so that the reset runs
+        resetZoom();
+    } else {
+        // One turn of the wheel is one step back, however many notches it took.
+        const auto at = std::chrono::steady_clock::now();
+        if (at - m_lastWheel >= std::chrono::milliseconds(600) || m_history.empty())
+            m_history.push_back(shownView());
+        m_lastWheel = at;
+        m_zoomed = true;
+        showView(next);
+        emit zoomSettled();
+    }
+    event->accept();
 }
 
 void SignatureChart::startAnimation(const View& target, bool zoomedAtEnd)
@@ -118,7 +176,7 @@ void SignatureChart::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (event->button() == Qt::RightButton) {
-        event->accept(); // the release goes back to the full view
+        event->accept(); // the release steps back
         return;
     }
     QChartView::mousePressEvent(event);
@@ -163,7 +221,7 @@ void SignatureChart::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (event->button() == Qt::RightButton) {
-        resetZoom();
+        zoomBack();
         event->accept();
         return;
     }

@@ -11,8 +11,10 @@
 #include <QPainter>
 #include <QRubberBand>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -58,8 +60,10 @@ QSize TrendChart::minimumSizeHint() const
 void TrendChart::setAxis(TrendAxis axis)
 {
     // A zoom's x range is in the other axis' units.
-    if (axis != m_axis)
+    if (axis != m_axis) {
         m_zoom.reset();
+        m_history.clear();
+    }
     m_axis = axis;
     viewChanged();
 }
@@ -75,6 +79,7 @@ void TrendChart::setStrokes(std::vector<TrendStroke> strokes)
     m_hasX = false;
     m_hasY = {};
     m_zoom.reset();
+    m_history.clear();
     m_x.reserve(strokes.size());
     for (auto& p : m_peak)
         p.reserve(strokes.size());
@@ -186,14 +191,58 @@ void TrendChart::zoomTo(const TrendRange& range)
         std::swap(r.y0, r.y1);
     if (!(r.x1 > r.x0) || !(r.y1 > r.y0) || !std::isfinite(r.x1 - r.x0) || !std::isfinite(r.y1 - r.y0))
         return;
+    m_history.push_back(m_zoom);
     m_zoom = r;
     viewChanged();
 }
 
 void TrendChart::resetZoom()
 {
+    m_history.clear();
     m_zoom.reset();
     viewChanged();
+}
+
+void TrendChart::zoomBack()
+{
+    if (m_history.empty()) {
+        resetZoom();
+        return;
+    }
+    m_zoom = m_history.back();
+    m_history.pop_back();
+    viewChanged();
+}
+
+void TrendChart::wheelEvent(QWheelEvent* event)
+{
+    const QRect plot = plotArea();
+    const QPointF pos = event->position();
+    const int notches = event->angleDelta().y() / 120;
+    if (!plot.contains(pos.toPoint()) || notches == 0 || m_x.empty()) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    // About the pointer: the value under it stays under it.
+    const TrendRange now = visibleRange();
+    const double f = std::pow(WheelStep, -notches);
+    const double vx = now.x0 + (pos.x() - plot.left()) / plot.width() * (now.x1 - now.x0);
+    const double vy = now.y0 + (plot.top() + plot.height() - pos.y()) / plot.height() * (now.y1 - now.y0);
+    const TrendRange full = fullRange();
+    TrendRange next{vx - (vx - now.x0) * f, vx + (now.x1 - vx) * f, vy - (vy - now.y0) * f, vy + (now.y1 - vy) * f};
+    if (notches < 0 && next.x0 <= full.x0 && next.x1 >= full.x1 && next.y0 <= full.y0 && next.y1 >= full.y1) {
+        resetZoom(); // out past everything: everything
+    } else {
+        // One turn of the wheel is one step back, however many notches it took.
+        const auto nowTime = std::chrono::steady_clock::now();
+        const bool sameTurn = nowTime - m_lastWheel < std::chrono::milliseconds(600) && !m_history.empty();
+        m_lastWheel = nowTime;
+        const std::size_t steps = m_history.size();
+        zoomTo(next);
+        if (sameTurn && m_history.size() > steps)
+            m_history.pop_back(); // the view before this turn is already there
+    }
+    event->accept();
 }
 
 TrendRange TrendChart::visibleRange() const
@@ -391,7 +440,7 @@ void TrendChart::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (event->button() == Qt::RightButton) {
-        resetZoom();
+        zoomBack();
         event->accept();
         return;
     }

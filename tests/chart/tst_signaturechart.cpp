@@ -10,6 +10,7 @@
 #include <QLineSeries>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <stdexcept>
@@ -285,6 +286,59 @@ private slots:
         QCOMPARE(m_chart->bottomAxis()->max(), 314.0);
         QCOMPARE(m_chart->leftAxis()->max(), 900.0); // following the curves again
         QCOMPARE(m_chart->bottomAxis()->categoriesLabels().first(), QStringLiteral("100"));
+    }
+
+    // The wheel zooms about the pointer: the angle and load under it stay
+    // under it. A right click steps back one zoom at a time (a whole turn of
+    // the wheel is one step), then to the full view.
+    void wheelZoomsAboutThePointerAndRightClickStepsBack()
+    {
+        m_chart->setBottomRange(0, 200);
+        m_chart->replacePoints(0, line(0, 200, 0, 100, 400));
+        m_chart->setActive(0, true);
+        QSignalSpy settled(m_chart, &SignatureChart::zoomSettled);
+        drag(plotPoint(0.1, 0.1), plotPoint(0.9, 0.9));
+        QTRY_COMPARE(settled.count(), 1);
+        const double draggedMin = m_chart->bottomAxis()->min(), draggedMax = m_chart->bottomAxis()->max();
+
+        const QPoint at = plotPoint(0.3, 0.6);
+        const auto valueAt = [this](QPoint p) {
+            const QRectF plot = m_chart->chart()->plotArea();
+            const QCategoryAxis* x = m_chart->bottomAxis();
+            const QCategoryAxis* y = m_chart->leftAxis();
+            return QPointF(x->min() + (p.x() - plot.left()) / plot.width() * (x->max() - x->min()),
+                           y->max() - (p.y() - plot.top()) / plot.height() * (y->max() - y->min()));
+        };
+        const QPointF under = valueAt(at);
+        const auto wheel = [this, at](int notches) {
+            QWheelEvent e(QPointF(at), QPointF(m_chart->viewport()->mapToGlobal(at)), {}, QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_chart->viewport(), &e);
+        };
+        wheel(1);
+        wheel(1);
+        const double span = m_chart->bottomAxis()->max() - m_chart->bottomAxis()->min();
+        QVERIFY(std::abs(span / (draggedMax - draggedMin) -
+                         1 / (SignatureChart::WheelStep * SignatureChart::WheelStep)) < 1e-6);
+        const QPointF still = valueAt(at);
+        QVERIFY2(std::abs(still.x() - under.x()) < span / 100, qPrintable(QString::number(still.x() - under.x())));
+        QVERIFY(std::abs(still.y() - under.y()) < (m_chart->leftAxis()->max() - m_chart->leftAxis()->min()) / 100);
+
+        QTest::mouseClick(m_chart->viewport(), Qt::RightButton, {}, plotPoint(0.5, 0.5));
+        QTRY_VERIFY(!m_chart->isZoomAnimating());
+        QVERIFY(m_chart->isZoomed());
+        QVERIFY(std::abs(m_chart->bottomAxis()->min() - draggedMin) < 1e-6);
+        QVERIFY(std::abs(m_chart->bottomAxis()->max() - draggedMax) < 1e-6);
+        QTest::mouseClick(m_chart->viewport(), Qt::RightButton, {}, plotPoint(0.5, 0.5));
+        QTRY_VERIFY(!m_chart->isZoomed());
+        QCOMPARE(m_chart->bottomAxis()->min(), 0.0);
+        QCOMPARE(m_chart->bottomAxis()->max(), 200.0);
+
+        // Out past the full view is the full view.
+        wheel(1);
+        QVERIFY(m_chart->isZoomed());
+        wheel(-3);
+        QTRY_VERIFY(!m_chart->isZoomed());
     }
 
     void dragTowardTopLeftAlsoGoesBackAndClicksDoNothing()

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -219,6 +220,51 @@ private slots:
         drag(plotPoint(0.2, 0.2), plotPoint(0.6, 0.6));
         QVERIFY(m_chart->isZoomed());
         m_chart->setAxis(TrendAxis::Timestamp);
+        QVERIFY(!m_chart->isZoomed());
+    }
+
+    // The wheel zooms about the pointer: the value under it stays under it.
+    // A right click steps back one zoom at a time (a whole turn of the wheel
+    // is one step) until everything shows again.
+    void wheelZoomsAboutThePointerAndRightClickStepsBack()
+    {
+        m_chart->setAxis(TrendAxis::StrokeCount);
+        m_chart->setStrokes(shuffledStrokes());
+        const TrendRange full = m_chart->visibleRange();
+        drag(plotPoint(0.1, 0.1), plotPoint(0.9, 0.9));
+        const TrendRange dragged = m_chart->visibleRange();
+        const QPoint at = plotPoint(0.3, 0.6);
+        const auto valueAt = [this](QPoint p) {
+            const QRect plot = m_chart->plotArea();
+            const TrendRange r = m_chart->visibleRange();
+            return QPointF(r.x0 + (p.x() - plot.left()) / double(plot.width()) * (r.x1 - r.x0),
+                           r.y0 + (plot.top() + plot.height() - p.y()) / double(plot.height()) * (r.y1 - r.y0));
+        };
+        const QPointF under = valueAt(at);
+        const auto wheel = [this, at](int notches) {
+            QWheelEvent e(QPointF(at), QPointF(m_chart->mapToGlobal(at)), {}, QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_chart, &e);
+        };
+        wheel(1);
+        wheel(1);
+        const TrendRange in = m_chart->visibleRange();
+        const double shrink = (in.x1 - in.x0) / (dragged.x1 - dragged.x0);
+        QVERIFY2(std::abs(shrink - 1 / (TrendChart::WheelStep * TrendChart::WheelStep)) < 1e-9,
+                 qPrintable(QString::number(shrink)));
+        const QPointF still = valueAt(at);
+        QVERIFY(std::abs(still.x() - under.x()) < (in.x1 - in.x0) / 200);
+        QVERIFY(std::abs(still.y() - under.y()) < (in.y1 - in.y0) / 200);
+
+        QTest::mouseClick(m_chart, Qt::RightButton, {}, plotPoint(0.5, 0.5));
+        QCOMPARE(m_chart->visibleRange().x0, dragged.x0); // the wheel's turn was one step
+        QCOMPARE(m_chart->visibleRange().x1, dragged.x1);
+        QTest::mouseClick(m_chart, Qt::RightButton, {}, plotPoint(0.5, 0.5));
+        QVERIFY(!m_chart->isZoomed());
+        QCOMPARE(m_chart->visibleRange().x0, full.x0);
+
+        // Out past everything is everything.
+        wheel(-1);
         QVERIFY(!m_chart->isZoomed());
     }
 

@@ -9,6 +9,9 @@
 #include <QPointF>
 
 #include <array>
+#include <chrono>
+#include <optional>
+#include <vector>
 
 class ChartCursor;
 class QCategoryAxis;
@@ -75,6 +78,11 @@ public:
     void zoomTo(double xMin, double xMax, double yMin, double yMax);
     // Back to the full view: the fixed bottom range, the left axis following the curves.
     void resetZoom();
+    // Back to the view before the last zoom (a right click); the full view
+    // when there was none.
+    void zoomBack();
+    // Each notch of the mouse wheel zooms in or out by this much about the pointer.
+    static constexpr double WheelStep = 1.25;
     bool isZoomed() const { return m_zoomed; }
     bool isZoomAnimating() const;
 
@@ -100,6 +108,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct View
@@ -117,6 +126,8 @@ private:
     void showView(const View& v);
     View currentView() const;
     View fullView() const;
+    // The view a zoom leaves, none for the full view.
+    std::optional<View> shownView() const;
     void startAnimation(const View& target, bool zoomedAtEnd);
     void animationStep();
     QPointF valueAt(QPointF pixel) const;
@@ -139,6 +150,8 @@ private:
     View m_zoomTarget{};
     int m_zoomStep = 0;
     bool m_zoomedAtEnd = false;
+    std::vector<std::optional<View>> m_history; // the views before each zoom; none: the full view
+    std::chrono::steady_clock::time_point m_lastWheel;
 
     ChartCursor* m_cursor = nullptr;
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -49,8 +50,10 @@ struct TrendRange
 // the strokes and a few lines per column however many strokes there are.
 // Strokes out of their limits (red rings), strokes whose curve left a
 // reference's band (purple diamonds) and selected strokes are marked on top. Drag a
-// rectangle to zoom into it; a right click, or a rectangle dragged toward the
-// top left, shows everything again. Channels are numbered 0 to 3.
+// rectangle to zoom into it, or turn the mouse wheel to zoom about the
+// pointer; a right click steps back to the view before, and a rectangle
+// dragged toward the top left shows everything again. A click on a channel's
+// legend entry hides or shows it. Channels are numbered 0 to 3.
 class TrendChart : public QWidget
 {
     Q_OBJECT
@@ -88,7 +91,13 @@ public:
     void setStrokeName(std::function<QString(int id)> name);
 
     void zoomTo(const TrendRange& range);
+    // Everything again (also a rectangle dragged toward the top left).
     void resetZoom();
+    // Back to the view before the last zoom (a right click); everything when
+    // there was none.
+    void zoomBack();
+    // Each notch of the mouse wheel zooms in or out by this much about the pointer.
+    static constexpr double WheelStep = 1.25;
     bool isZoomed() const { return m_zoom.has_value(); }
     // What the axes show now: the zoom, or everything with a little room.
     TrendRange visibleRange() const;
@@ -119,6 +128,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     TrendRange fullRange() const;
@@ -175,6 +185,8 @@ private:
     std::array<bool, TrendChannels> m_visible{true, true, true, true};
     std::function<QString(int)> m_strokeName;
     std::optional<TrendRange> m_zoom;
+    std::vector<std::optional<TrendRange>> m_history; // the views before each zoom; none: everything
+    std::chrono::steady_clock::time_point m_lastWheel;
 
     // The mouse's lookup, built on first use after the data, view or size changed.
     mutable TrendColumnIndex m_index;
