@@ -360,7 +360,9 @@ void writePage(SignatureChart& chart, const Drawn& drawn, const ExportCommand& c
         QPdfWriter pdf(&buffer);
         pdf.setPageSize(command.pageSize);
         pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        pdf.setTitle(command.title);
+        // The files, jobs, dates and times in the document's own title too.
+        const QString shown = waveDescription(drawn.view, drawn.unreadable);
+        pdf.setTitle(shown.isEmpty() ? command.title : command.title + QStringLiteral(" - ") + shown);
         pdf.setCreator(QString::fromUtf8(ApplicationTitle));
         QPainter painter;
         if (!painter.begin(&pdf))
@@ -458,7 +460,7 @@ int run(const ExportCommand& command)
         attempt([&] {
             if (replacesInput(command.chartOut, command.files))
                 refuseInput(command.chartOut);
-            writeChartFile(*chart, command.chartOut, command.size);
+            writeChartFile(*chart, command.chartOut, command.size, waveDescription(drawn->view, drawn->unreadable));
         });
     if (!command.pageOut.isEmpty())
         attempt([&] {

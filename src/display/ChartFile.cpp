@@ -9,9 +9,11 @@
 #include "common/SystemError.h"
 #include "display/WaveExport.h"
 #include "display/WavePrintPage.h"
+#include "display/WaveView.h"
 #include "qtcore/LocalPath.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -61,12 +63,17 @@ void store(const QString& path, const QByteArray& bytes)
         fail(QStringLiteral("Unable to write to %1: %2").arg(path, QString::fromLocal8Bit(committed.reason.c_str())));
 }
 
-QByteArray pngBytes(SignatureChart& chart, const QString& path)
+QByteArray pngBytes(SignatureChart& chart, const QString& path, const QString& description)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!chart.renderImage().save(&buffer, "PNG"))
+    QImage image = chart.renderImage();
+    image.setText(QStringLiteral("Title"), QStringLiteral("Signature"));
+    if (!description.isEmpty())
+        image.setText(QStringLiteral("Description"), description);
+    image.setText(QStringLiteral("Software"), QCoreApplication::applicationName());
+    if (!image.save(&buffer, "PNG"))
         fail(QStringLiteral("Unable to write to %1: the picture could not be encoded").arg(path));
     return bytes;
 }
@@ -124,10 +131,10 @@ QByteArray joinedSegments(const QByteArray& svg)
     return out;
 }
 
-QByteArray svgBytes(SignatureChart& chart, const QString& path)
+QByteArray svgBytes(SignatureChart& chart, const QString& path, const QString& description)
 {
     const QByteArray svg =
-        clippedSvg(chart.size(), QStringLiteral("Signature"), QString(), [&chart](QPainter& painter) {
+        clippedSvg(chart.size(), QStringLiteral("Signature"), description, [&chart](QPainter& painter) {
             painter.setRenderHint(QPainter::Antialiasing);
             chart.renderChart(&painter, QRectF(QPointF(0, 0), QSizeF(chart.size())));
         });
@@ -136,7 +143,7 @@ QByteArray svgBytes(SignatureChart& chart, const QString& path)
     return joinedSegments(svg);
 }
 
-QByteArray pdfBytes(SignatureChart& chart, const QString& path)
+QByteArray pdfBytes(SignatureChart& chart, const QString& path, const QString& description)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -147,7 +154,8 @@ QByteArray pdfBytes(SignatureChart& chart, const QString& path)
         pdf.setResolution(72);
         pdf.setPageSize(QPageSize(QSizeF(chart.size()), QPageSize::Point, QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF());
-        pdf.setTitle(QStringLiteral("Signature"));
+        pdf.setTitle(description.isEmpty() ? QStringLiteral("Signature") : QStringLiteral("Signature: ") + description);
+        pdf.setCreator(QCoreApplication::applicationName());
         paintOn(pdf, chart, path);
     }
     return bytes;
@@ -162,7 +170,7 @@ bool isChartFileName(const QString& path)
     return known.contains(QFileInfo(path).suffix().toLower());
 }
 
-void writeChartFile(SignatureChart& chart, const QString& path, QSize size)
+void writeChartFile(SignatureChart& chart, const QString& path, QSize size, const QString& description)
 {
     if (!isChartFileName(path))
         fail(QStringLiteral("Cannot save %1: the name must end in .png, .svg, .pdf, .bmp or .emf").arg(path));
@@ -182,11 +190,11 @@ void writeChartFile(SignatureChart& chart, const QString& path, QSize size)
             return;
         }
         if (kind == QLatin1String("png"))
-            bytes = pngBytes(chart, path);
+            bytes = pngBytes(chart, path, description);
         else if (kind == QLatin1String("svg"))
-            bytes = svgBytes(chart, path);
+            bytes = svgBytes(chart, path, description);
         else
-            bytes = pdfBytes(chart, path);
+            bytes = pdfBytes(chart, path, description);
     }
     store(path, bytes);
 }
@@ -196,4 +204,22 @@ QImage chartImage(SignatureChart& chart, QSize size)
     const PictureSize pictureSize(chart, size);
     const ExportColoursGuard paperColours(chart);
     return chart.renderImage();
+}
+
+QString waveDescription(const WaveView& view, const UnreadableWaves& unreadable)
+{
+    QStringList waves;
+    for (int k = 0; k < std::clamp<int>(view.viewFileCount, 0, MaxWaves); ++k) {
+        const auto slot = static_cast<std::size_t>(k);
+        const QString name = QFileInfo(fromPath(view.viewFileNames[slot])).fileName();
+        if (unreadable[slot]) {
+            waves << QStringLiteral("%1: not read").arg(name);
+            continue;
+        }
+        const SignatureRecord& r = view.waveRecords[slot];
+        waves << QStringLiteral("%1: job %2, %3 %4")
+                     .arg(name, QString::fromLatin1(r.jobName()), QString::fromLatin1(r.dateText()),
+                          QString::fromLatin1(r.timeText()));
+    }
+    return waves.join(QStringLiteral("; "));
 }

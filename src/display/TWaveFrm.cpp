@@ -250,7 +250,7 @@ void TWaveFrm::ExportChart1Click()
     if (path.isEmpty())
         return;
     // The picture is what the user sees, at the size it is seen.
-    writeChartFile(*WaveChrt, path, WaveChrt->size());
+    writeChartFile(*WaveChrt, path, WaveChrt->size(), waveDescription(m_view, m_unreadable));
 }
 
 void TWaveFrm::CopyChart1Click()

@@ -75,6 +75,7 @@ void TrendWindow::connectHandlers()
     connect(Overlay, &OverlayWindow::windowsChanged, this,
             guarded(this,
                     [this](int channel, const std::vector<AngleWindow>& windows) { windowsEdited(channel, windows); }));
+    connect(Act_ZoomBack, &QAction::triggered, Chart, &TrendChart::zoomBack);
     connect(Act_ShowAll, &QAction::triggered, Chart, &TrendChart::resetZoom);
     on(Ed_Job, &QLineEdit::textChanged, &TrendWindow::filterChanged);
     on(Cb_Mode, &QComboBox::currentIndexChanged, &TrendWindow::filterChanged);

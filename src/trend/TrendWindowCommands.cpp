@@ -1,6 +1,7 @@
 // The Trend window's commands on the strokes it shows: the selection shared
 // by the table and the chart, View, Export, the chart's own Copy and Export,
 // and the list of unread files.
+#include "analysis/RecordedTime.h"
 #include "analysis/SummaryTable.h"
 #include "qtcore/LocalPath.h"
 #include "trend/TrendTableModel.h"
@@ -121,7 +122,9 @@ void TrendWindow::ExportChartClick()
 
 void TrendWindow::CopyChartClick()
 {
-    copyPainting(Chart->size(), [this](QPainter& painter, const QRect& area) { Chart->renderChart(painter, area); });
+    // The very picture Export writes, headline and all.
+    const auto [size, draw] = Chart->exportPicture(chartHeadline());
+    copyPainting(size, draw);
 }
 
 void TrendWindow::exportSummary(const QString& path)
@@ -140,10 +143,40 @@ void TrendWindow::exportSummary(const QString& path)
             title());
 }
 
+QString TrendWindow::chartHeadline() const
+{
+    // What the picture shows: the filter, and the strokes from first to last.
+    const TrendFilter& filter = m_model->filter();
+    QString text = QStringLiteral("Job: %1, mode: %2%3")
+                       .arg(filter.job.isEmpty() ? QStringLiteral("all jobs") : filter.job,
+                            filter.mode.empty() ? QStringLiteral("all modes") : QString::fromStdString(filter.mode),
+                            filter.outOnly ? QStringLiteral(", OUT only") : QString());
+    if (m_feed.strokes.empty())
+        return text;
+    const std::vector<StrokeSummary>& all = m_model->strokes();
+    std::int32_t first = std::numeric_limits<std::int32_t>::max(), last = std::numeric_limits<std::int32_t>::min();
+    std::optional<std::int64_t> from, to;
+    for (const std::size_t i : m_feed.strokes) {
+        const StrokeSummary& s = all[i];
+        first = std::min(first, s.strokeCount);
+        last = std::max(last, s.strokeCount);
+        if (s.timestamp) {
+            from = from ? std::min(*from, *s.timestamp) : *s.timestamp;
+            to = to ? std::max(*to, *s.timestamp) : *s.timestamp;
+        }
+    }
+    text += QStringLiteral(" - %1 strokes, stroke count %2 to %3").arg(m_feed.strokes.size()).arg(first).arg(last);
+    if (from)
+        text +=
+            QStringLiteral(", %1 to %2")
+                .arg(QString::fromStdString(recordedTimeText(*from)), QString::fromStdString(recordedTimeText(*to)));
+    return text;
+}
+
 void TrendWindow::exportChart(const QString& path)
 {
     QString why;
-    if (!Chart->exportTo(path, &why))
+    if (!Chart->exportTo(path, &why, chartHeadline()))
         dialogs().error(this, QStringLiteral("%1 could not be written:\n%2").arg(path, why), title());
 }
 

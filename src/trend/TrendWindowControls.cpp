@@ -220,6 +220,7 @@ void TrendWindow::buildChartCommands()
     Act_CopyChart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     Act_CopyChart->setShortcutContext(Qt::WidgetShortcut);
     Act_ExportChart = command("Act_ExportChart", "&Export Chart...");
+    Act_ZoomBack = command("Act_ZoomBack", "&Previous Zoom");
     Act_ShowAll = command("Act_ShowAll", "Show &All");
 
     // A click in the chart gives it focus, so the shortcut reaches it.
@@ -230,6 +231,7 @@ void TrendWindow::buildChartCommands()
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     Chart->addAction(separator);
+    Chart->addAction(Act_ZoomBack);
     Chart->addAction(Act_ShowAll);
 
     auto* menu = new QMenu(Btn_Chart);

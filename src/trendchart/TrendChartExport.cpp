@@ -9,7 +9,9 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
@@ -43,7 +45,8 @@ void copyPainting(QSize size, const Painting& draw)
     QGuiApplication::clipboard()->setImage(paintingImage(size, draw));
 }
 
-bool exportPainting(const QString& path, QSize size, const QString& title, const Painting& draw, QString* error)
+bool exportPainting(const QString& path, QSize size, const QString& title, const Painting& draw, QString* error,
+                    const QString& description)
 {
     const QString kind = QFileInfo(path).suffix().toLower();
     size = size.expandedTo(QSize(1, 1));
@@ -52,10 +55,15 @@ bool exportPainting(const QString& path, QSize size, const QString& title, const
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (kind == QLatin1String("png")) {
-        if (!paintingImage(size, draw).save(&buffer, "PNG"))
+        QImage image = paintingImage(size, draw);
+        image.setText(QStringLiteral("Title"), title);
+        if (!description.isEmpty())
+            image.setText(QStringLiteral("Description"), description);
+        image.setText(QStringLiteral("Software"), QCoreApplication::applicationName());
+        if (!image.save(&buffer, "PNG"))
             return fail(error, QStringLiteral("Unable to write to %1").arg(path));
     } else if (kind == QLatin1String("svg")) {
-        const QByteArray svg = clippedSvg(size, title, QString(), [&](QPainter& painter) { draw(painter, area); });
+        const QByteArray svg = clippedSvg(size, title, description, [&](QPainter& painter) { draw(painter, area); });
         if (svg.isEmpty())
             return fail(error, QStringLiteral("Unable to write to %1").arg(path));
         buffer.write(svg);
@@ -65,7 +73,8 @@ bool exportPainting(const QString& path, QSize size, const QString& title, const
         pdf.setResolution(72);
         pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF());
-        pdf.setTitle(title);
+        pdf.setTitle(description.isEmpty() ? title : title + QStringLiteral(": ") + description);
+        pdf.setCreator(QCoreApplication::applicationName());
         QPainter painter;
         if (!painter.begin(&pdf))
             return fail(error, QStringLiteral("Unable to write to %1").arg(path));
@@ -88,9 +97,24 @@ bool exportPainting(const QString& path, QSize size, const QString& title, const
     return true;
 }
 
-bool TrendChart::exportTo(const QString& path, QString* error) const
+std::pair<QSize, Painting> TrendChart::exportPicture(const QString& headline) const
 {
-    return exportPainting(
-        path, size(), QStringLiteral("Trend"),
-        [this](QPainter& painter, const QRect& area) { renderChart(painter, area); }, error);
+    // The headline on a line of its own above the chart, which keeps its size.
+    const int line = headline.isEmpty() ? 0 : QFontMetrics(font()).height() + 8;
+    return {size() + QSize(0, line), [this, line, headline](QPainter& painter, const QRect& area) {
+                if (line > 0) {
+                    painter.fillRect(QRect(area.topLeft(), QSize(area.width(), line)), Qt::white);
+                    painter.setFont(font());
+                    painter.setPen(Qt::black);
+                    painter.drawText(QRect(area.left() + 8, area.top(), area.width() - 16, line),
+                                     Qt::AlignLeft | Qt::AlignVCenter, headline);
+                }
+                renderChart(painter, area.adjusted(0, line, 0, 0));
+            }};
+}
+
+bool TrendChart::exportTo(const QString& path, QString* error, const QString& headline) const
+{
+    const auto [pictureSize, draw] = exportPicture(headline);
+    return exportPainting(path, pictureSize, QStringLiteral("Trend"), draw, error, headline);
 }

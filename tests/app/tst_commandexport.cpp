@@ -218,6 +218,7 @@ private slots:
     void outputsThatAreStrokesOrTyposAreRefused();
     void pageToStandardOutput();
     void zoomedSvgIsClippedAsThePngIs();
+    void picturesSayWhatTheyShow();
 
 private:
     QString out(const QString& name) const { return m_dir.filePath(name); }
@@ -755,6 +756,42 @@ void CommandExportTest::zoomedSvgIsClippedAsThePngIs()
         for (int x = plot.left(); x <= plot.right(); ++x)
             inside += fromSvg.pixelColor(x, y) != QColor(Qt::white);
     QVERIFY(inside > 1000);
+}
+
+// Each picture names, in the file itself, the files it shows with their
+// jobs, dates and times: PNG text chunks, the SVG's description, the PDF's
+// title (read with pdfinfo, a reader we did not write).
+void CommandExportTest::picturesSayWhatTheyShow()
+{
+    const SignatureRecord first = makeSampleSignature(1);
+    const QString name = QFileInfo(m_files[0]).fileName();
+    const QString job = QString::fromLatin1(first.jobName());
+    const QString png = out(QStringLiteral("said.png"));
+    const QString svg = out(QStringLiteral("said.svg"));
+    const QString pdf = out(QStringLiteral("said.pdf"));
+    for (const QString& path : {png, svg}) {
+        const Run r = runDravel({QStringLiteral("--export"), path, m_files[0], m_files[1]});
+        QCOMPARE(r.status, 0);
+    }
+    const QString description = QImage(png).text(QStringLiteral("Description"));
+    QVERIFY2(description.startsWith(name + QStringLiteral(": job ") + job), qPrintable(description));
+    QVERIFY(description.contains(QString::fromLatin1(first.dateText())));
+    QVERIFY(description.contains(QString::fromLatin1(first.timeText())));
+    QVERIFY(description.contains(QFileInfo(m_files[1]).fileName()));
+    QCOMPARE(QImage(png).text(QStringLiteral("Title")), QStringLiteral("Signature"));
+    QFile svgFile(svg);
+    QVERIFY(svgFile.open(QIODevice::ReadOnly));
+    const QString svgText = QString::fromUtf8(svgFile.readAll());
+    QVERIFY(svgText.contains(QStringLiteral("<title>Signature</title>")));
+    QVERIFY(svgText.contains(QStringLiteral("<desc>") + name + QStringLiteral(": job ")));
+
+    const Run r =
+        runDravel({QStringLiteral("--print-pdf"), pdf, QStringLiteral("--title"), QStringLiteral("Die 7"), m_files[0]});
+    QCOMPARE(r.status, 0);
+    const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
+    if (info.isNull())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+    QVERIFY2(info.contains(QStringLiteral("Die 7 - ") + name + QStringLiteral(": job ") + job), qPrintable(info));
 }
 
 QTEST_MAIN(CommandExportTest)

@@ -116,7 +116,7 @@ private slots:
         for (QAction* a : w.Chart->actions())
             if (!a->isSeparator())
                 context << a;
-        QCOMPARE(context, QList<QAction*>({w.Act_CopyChart, w.Act_ExportChart, w.Act_ShowAll}));
+        QCOMPARE(context, QList<QAction*>({w.Act_CopyChart, w.Act_ExportChart, w.Act_ZoomBack, w.Act_ShowAll}));
         QCOMPARE(w.Act_CopyChart->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
         QCOMPARE(w.Act_CopyChart->shortcutContext(), Qt::WidgetShortcut);
 
@@ -156,7 +156,16 @@ private slots:
                               QStringLiteral("PDF document (*.pdf)")}));
         QVERIFY(call->overwrite == DialogService::Overwrite::Ask);
         const QImage png(path(QStringLiteral("trend.png")), "PNG");
-        QCOMPARE(png.size(), size);
+        // The chart at its size under a line that says what it shows, in the
+        // picture and in its description.
+        QCOMPARE(png.width(), size.width());
+        QVERIFY(png.height() > size.height() && png.height() < size.height() + 40);
+        const QString headline = png.text(QStringLiteral("Description"));
+        QVERIFY2(headline.startsWith(QStringLiteral("Job: all jobs, mode: all modes - 40 strokes, stroke count ")),
+                 qPrintable(headline));
+        QVERIFY2(headline.contains(
+                     QRegularExpression(QStringLiteral(", 20\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d to 20"))),
+                 qPrintable(headline));
         for (int c = 0; c < TrendChannels; ++c)
             QVERIFY2(pixelsOf(png, TrendChart::channelColour(c)) > 20, qPrintable(QString::number(c)));
 
@@ -173,6 +182,10 @@ private slots:
             elements += xml.readNext() == QXmlStreamReader::StartElement;
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QVERIFY(elements > 10);
+        svg.seek(0);
+        const QString svgText = QString::fromUtf8(svg.readAll());
+        QVERIFY(svgText.contains(QStringLiteral("<desc>") + headline + QStringLiteral("</desc>")));
+        QVERIFY(svgText.contains(QStringLiteral(">Job: all jobs,")) || svgText.contains(QStringLiteral("Job:")));
 
         exportTo(path(QStringLiteral("trend.pdf")));
         QProcess info;
@@ -211,7 +224,7 @@ private slots:
         QGuiApplication::clipboard()->clear();
         m_window->Act_CopyChart->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
-        QCOMPARE(copied.size(), m_window->Chart->size());
+        QCOMPARE(copied.width(), m_window->Chart->width());
         // The very picture the PNG file holds: same size, same pixels.
         exportTo(path(QStringLiteral("same.png")));
         const QImage png(path(QStringLiteral("same.png")), "PNG");
@@ -229,7 +242,7 @@ private slots:
         m_window->Chart->setFocus();
         QTRY_VERIFY(m_window->Chart->hasFocus());
         QTest::keyClick(m_window->Chart, Qt::Key_C, Qt::ControlModifier);
-        QTRY_COMPARE(QGuiApplication::clipboard()->image().size(), m_window->Chart->size());
+        QTRY_COMPARE(QGuiApplication::clipboard()->image().size(), copied.size());
     }
 
     void showAllOnTheContextMenuUndoesTheZoom()

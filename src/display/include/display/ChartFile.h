@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QSize>
 
+#include "display/WaveLoad.h"
+
 class QString;
 class SignatureChart;
+struct WaveView;
 
 // Writes chart as it is drawn now (its curves, axes, legend, the channels
 // hidden and the lines made bold, the zoom) in paper colours to path, in the
@@ -18,7 +21,14 @@ class SignatureChart;
 // a symbolic link at path is replaced, never written through. Throws
 // SystemError naming the file and the reason for an extension it does not
 // know or a file it cannot write.
-void writeChartFile(SignatureChart& chart, const QString& path, QSize size = {});
+//
+// description, when given, says in the file what it shows (PNG text chunks,
+// the SVG's <desc>, the PDF's title): see waveDescription.
+void writeChartFile(SignatureChart& chart, const QString& path, QSize size = {}, const QString& description = {});
+
+// What the display shows, as a picture's description: each wave's file, job,
+// date and time ("H0001: job DIE7, 3/2/2026 06:00:00; H0002: ...").
+QString waveDescription(const WaveView& view, const UnreadableWaves& unreadable);
 
 // Whether path names a format writeChartFile writes (by its extension).
 bool isChartFileName(const QString& path);

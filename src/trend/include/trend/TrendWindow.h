@@ -75,6 +75,7 @@ public:
     QAction* Act_ExportChart = nullptr;
     // The context menu takes the right click that otherwise shows everything
     // again; the menu offers that instead.
+    QAction* Act_ZoomBack = nullptr;
     QAction* Act_ShowAll = nullptr;
     // The reference signature's commands, on this button's menu.
     QPushButton* Btn_Reference = nullptr;
@@ -162,6 +163,8 @@ private:
     std::vector<std::size_t> selectedStrokes() const;
     void exportSummary(const QString& path);
     void exportChart(const QString& path);
+    // The line an exported chart carries above it: the filter and the strokes shown.
+    QString chartHeadline() const;
 
     ShowFiles m_showFiles;
     TrendTableModel* m_model = nullptr;

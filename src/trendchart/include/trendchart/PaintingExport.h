@@ -21,6 +21,9 @@ void copyPainting(QSize size, const Painting& draw);
 // the name's extension, then puts it in place in one step, so a failed or
 // interrupted save leaves no partial file; a link at the name is replaced,
 // never written through. size is the picture's size in pixels (points for a
-// PDF page); draw paints it into the rectangle it is given. On failure says
-// why in error.
-bool exportPainting(const QString& path, QSize size, const QString& title, const Painting& draw, QString* error);
+// PDF page); draw paints it into the rectangle it is given. title and
+// description say what the picture shows, in the file itself: PNG text
+// chunks, the SVG's <title> and <desc>, the PDF's title. On failure says why
+// in error.
+bool exportPainting(const QString& path, QSize size, const QString& title, const Painting& draw, QString* error,
+                    const QString& description = {});

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class QRubberBand;
@@ -112,7 +113,11 @@ public:
     // Saves the chart at its present size as PNG, SVG or PDF, chosen by the
     // name's extension. The file appears complete or not at all; a link at the
     // name is replaced, never written through. On failure says why in error.
-    bool exportTo(const QString& path, QString* error) const;
+    // headline, when given, is drawn on a line of its own above the chart
+    // and kept in the file's own description.
+    bool exportTo(const QString& path, QString* error, const QString& headline = {}) const;
+    // The picture exportTo writes: its size and its painting (for the clipboard too).
+    std::pair<QSize, std::function<void(QPainter&, const QRect&)>> exportPicture(const QString& headline) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
