@@ -436,9 +436,6 @@ std::optional<int> refusal(const ExportCommand& command, SignatureChart& chart)
 
 int run(const ExportCommand& command)
 {
-    // A stop ends the run between two steps: no output half written, no
-    // temporary file left behind.
-    catchStopSignals();
     auto chart = std::make_unique<SignatureChart>();
     if (const std::optional<int> refused = refusal(command, *chart))
         return *refused;
@@ -490,6 +487,9 @@ bool isCommandExport(int argc, char** argv)
 
 int runCommandExport(int argc, char** argv)
 {
+    // From the start, a stop ends the run between two steps: no output half
+    // written, no temporary file left behind.
+    catchStopSignals();
     ExportCommand command;
     if (!parse(argc, argv, command)) {
         say(QStringLiteral("Try 'quorvex-dravel --help'."));

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -22,6 +23,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -219,6 +221,7 @@ private slots:
     void pageToStandardOutput();
     void zoomedSvgIsClippedAsThePngIs();
     void picturesSayWhatTheyShow();
+    void stopEndsTheRunWithItsStatusAndNoTemporaryFile();
 
 private:
     QString out(const QString& name) const { return m_dir.filePath(name); }
@@ -792,6 +795,39 @@ void CommandExportTest::picturesSayWhatTheyShow()
     if (info.isNull())
         QSKIP("pdfinfo (poppler-utils) is not installed");
     QVERIFY2(info.contains(QStringLiteral("Die 7 - ") + name + QStringLiteral(": job ") + job), qPrintable(info));
+}
+
+// SIGTERM or SIGINT while a large picture is drawn or written ends the run
+// with 128 plus the signal, a file whole or none, and no temporary file.
+void CommandExportTest::stopEndsTheRunWithItsStatusAndNoTemporaryFile()
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("large.png"));
+    int stopped = 0;
+    for (const int delayMs : {150, 400, 800}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QD_DRAVEL_EXE),
+                {QStringLiteral("--export"), png, QStringLiteral("--size"), QStringLiteral("6000x6000"), m_files[0]});
+        QVERIFY(p.waitForStarted());
+        QTest::qWait(delayMs);
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit); // caught, not killed
+        QVERIFY2(p.exitCode() == 143 || p.exitCode() == 0, qPrintable(QString::number(p.exitCode())));
+        stopped += p.exitCode() == 143;
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY2(left.isEmpty() || left == QStringList{QStringLiteral("large.png")}, qPrintable(left.join(u' ')));
+        if (!left.isEmpty()) {
+            QImageReader whole(png);
+            whole.setAllocationLimit(0);
+            QVERIFY2(!whole.read().isNull(), qPrintable(whole.errorString()));
+        }
+        QFile::remove(png);
+    }
+    QVERIFY(stopped > 0);
 }
 
 QTEST_MAIN(CommandExportTest)
