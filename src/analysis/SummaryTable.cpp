@@ -89,7 +89,7 @@ double shapeNumber(const StrokeSummary& s, const SummaryColumn& column)
 
 // A field of a text column, quoted when it holds a separator, a quote or a
 // line break; a quote inside is doubled.
-void appendField(std::string& out, const std::string& text)
+void appendField(std::string& out, std::string_view text)
 {
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
         out += text;
@@ -115,6 +115,50 @@ std::string inertText(std::string text, const SummaryColumn& column)
     if (std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
         text.insert(text.begin(), '\'');
     return text;
+}
+
+// A text cell straight from the stroke, without a string of its own: the
+// formula guard, then the quoting, as inertText and appendField do.
+void appendTextField(std::string& out, std::string_view text)
+{
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+        std::string guarded = "'";
+        guarded.append(text);
+        appendField(out, guarded);
+        return;
+    }
+    appendField(out, text);
+}
+
+// The cells most rows hold, appended without building their texts first;
+// false for a column this does not cover.
+bool appendCommonCell(std::string& out, const StrokeSummary& s, const SummaryColumn& column)
+{
+    switch (column.field) {
+    case Field::File:
+        appendTextField(out, s.path);
+        return true;
+    case Field::Date:
+        appendTextField(out, s.date);
+        return true;
+    case Field::Time:
+        appendTextField(out, s.time);
+        return true;
+    case Field::Job:
+        appendTextField(out, s.job);
+        return true;
+    case Field::Mode:
+        appendTextField(out, s.mode);
+        return true;
+    case Field::Status:
+        out += limitStatusText(s.channels[static_cast<std::size_t>(column.channel)].status);
+        return true;
+    case Field::ToleranceUnit:
+        out += toleranceUnitText(s.toleranceUnit);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -230,7 +274,7 @@ void appendSummaryRow(std::string& out, const StrokeSummary& stroke, ColumnSet s
         const SummaryColumn& column = columns[i];
         if (column.numeric && column.field != Field::Timestamp)
             appendSummaryNumber(out, columnNumber(stroke, column));
-        else
+        else if (!appendCommonCell(out, stroke, column))
             appendField(out, inertText(columnText(stroke, column), column));
     }
     out += "\r\n";
