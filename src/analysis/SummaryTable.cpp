@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -105,59 +106,48 @@ void appendField(std::string& out, std::string_view text)
 }
 
 // A text a spreadsheet would take for a formula (=, +, -, @, a tab or a CR
-// first), made plain text by a leading single quote, the usual defence:
+// first) is made plain text by a leading single quote, the usual defence:
 // whoever can drop a file into a press folder chooses its job name and name.
-// Numbers and the program's own texts are left as they are.
-std::string inertText(std::string text, const SummaryColumn& column)
+bool startsLikeFormula(std::string_view text)
 {
-    if (column.numeric || text.empty())
-        return text;
-    if (std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-        text.insert(text.begin(), '\'');
-    return text;
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
-// A text cell straight from the stroke, without a string of its own: the
-// formula guard, then the quoting, as inertText and appendField do.
+// A text cell: the formula guard, then the quoting.
 void appendTextField(std::string& out, std::string_view text)
 {
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
-        std::string guarded = "'";
-        guarded.append(text);
-        appendField(out, guarded);
-        return;
-    }
-    appendField(out, text);
+    if (startsLikeFormula(text))
+        appendField(out, "'" + std::string(text));
+    else
+        appendField(out, text);
 }
 
-// The cells most rows hold, appended without building their texts first;
-// false for a column this does not cover.
-bool appendCommonCell(std::string& out, const StrokeSummary& s, const SummaryColumn& column)
+// The texts a stroke holds as they are (names, date, time, job, mode, the
+// program's verdicts), without a string of their own; none for the others.
+std::optional<std::string_view> storedText(const StrokeSummary& s, const SummaryColumn& column)
 {
+    const auto channel = static_cast<std::size_t>(std::max(column.channel, 0));
     switch (column.field) {
     case Field::File:
-        appendTextField(out, s.path);
-        return true;
+        return s.path;
     case Field::Date:
-        appendTextField(out, s.date);
-        return true;
+        return s.date;
     case Field::Time:
-        appendTextField(out, s.time);
-        return true;
+        return s.time;
     case Field::Job:
-        appendTextField(out, s.job);
-        return true;
+        return s.job;
     case Field::Mode:
-        appendTextField(out, s.mode);
-        return true;
+        return s.mode;
     case Field::Status:
-        out += limitStatusText(s.channels[static_cast<std::size_t>(column.channel)].status);
-        return true;
+        return limitStatusText(s.channels[channel].status);
     case Field::ToleranceUnit:
-        out += toleranceUnitText(s.toleranceUnit);
-        return true;
+        return toleranceUnitText(s.toleranceUnit);
+    case Field::Envelope:
+        return s.shape ? envelopeStatusText(s.shape->overall()) : std::string_view();
+    case Field::ChannelEnvelope:
+        return s.shape ? envelopeStatusText(s.shape->channels[channel].envelope) : std::string_view();
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -221,29 +211,11 @@ double columnNumber(const StrokeSummary& s, const SummaryColumn& column)
 
 std::string columnText(const StrokeSummary& s, const SummaryColumn& column)
 {
+    if (const std::optional<std::string_view> text = storedText(s, column))
+        return std::string(*text);
     switch (column.field) {
-    case Field::File:
-        return s.path;
-    case Field::Date:
-        return s.date;
-    case Field::Time:
-        return s.time;
     case Field::Timestamp:
         return s.timestamp ? recordedTimeText(*s.timestamp) : std::string();
-    case Field::Job:
-        return s.job;
-    case Field::Mode:
-        return s.mode;
-    case Field::Status:
-        return std::string(limitStatusText(s.channels[static_cast<std::size_t>(column.channel)].status));
-    case Field::ToleranceUnit:
-        return std::string(toleranceUnitText(s.toleranceUnit));
-    case Field::Envelope:
-        return s.shape ? std::string(envelopeStatusText(s.shape->overall())) : std::string();
-    case Field::ChannelEnvelope:
-        return s.shape ? std::string(
-                             envelopeStatusText(s.shape->channels[static_cast<std::size_t>(column.channel)].envelope))
-                       : std::string();
     case Field::Windows:
         return s.shape ? windowVerdictText(s.shape->channels[static_cast<std::size_t>(column.channel)].windows)
                        : std::string();
@@ -274,8 +246,12 @@ void appendSummaryRow(std::string& out, const StrokeSummary& stroke, ColumnSet s
         const SummaryColumn& column = columns[i];
         if (column.numeric && column.field != Field::Timestamp)
             appendSummaryNumber(out, columnNumber(stroke, column));
-        else if (!appendCommonCell(out, stroke, column))
-            appendField(out, inertText(columnText(stroke, column), column));
+        else if (const std::optional<std::string_view> text = storedText(stroke, column))
+            appendTextField(out, *text);
+        else if (column.numeric)
+            appendField(out, columnText(stroke, column));
+        else
+            appendTextField(out, columnText(stroke, column));
     }
     out += "\r\n";
 }
@@ -297,11 +273,5 @@ void sortStrokes(std::vector<StrokeSummary>& strokes)
 
 IoResult storeSummaryCsv(const std::string& path, std::span<const StrokeSummary> strokes, ColumnSet set)
 {
-    const std::string text = summaryCsv(strokes, set);
-    AtomicFileWriter writer;
-    if (IoResult opened = writer.open(path); !opened)
-        return opened;
-    if (IoResult written = writer.write(text); !written)
-        return written;
-    return writer.commit();
+    return writeFileAtomically(path, summaryCsv(strokes, set));
 }

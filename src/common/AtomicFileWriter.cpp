@@ -262,16 +262,10 @@ IoResult AtomicFileWriter::write(std::string_view data)
 {
     if (m_fd < 0)
         return m_writeError.ok ? IoResult::failure(EBADF) : m_writeError;
-    while (!data.empty()) {
-        const ssize_t n = ::write(m_fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_writeError = IoResult::failure(errno);
-            discard();
-            return m_writeError;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
+    if (IoResult written = writeAll(m_fd, data); !written) {
+        m_writeError = std::move(written);
+        discard();
+        return m_writeError;
     }
     return IoResult::success();
 }

@@ -76,18 +76,7 @@ IoResult CommandOutput::open(const std::string& path)
 
 IoResult CommandOutput::write(std::string_view data)
 {
-    if (m_fd < 0)
-        return m_file.write(data);
-    while (!data.empty()) {
-        const ssize_t n = ::write(m_fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return IoResult::failure(errno);
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return IoResult::success();
+    return m_fd < 0 ? m_file.write(data) : writeAll(m_fd, data);
 }
 
 IoResult CommandOutput::commit()

@@ -1,6 +1,7 @@
 #include "common/StopSignals.h"
 
 #include <csignal>
+#include <pthread.h>
 
 namespace {
 
@@ -31,4 +32,18 @@ const std::atomic<bool>* catchStopSignals()
 int stopSignalSeen()
 {
     return stopRequested ? stopSignal.load() : 0;
+}
+
+StopsHeld::StopsHeld()
+{
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &stops, &m_previous);
+}
+
+StopsHeld::~StopsHeld()
+{
+    ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
 }

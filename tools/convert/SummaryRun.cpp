@@ -12,11 +12,9 @@
 #include "signature/SignatureFile.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <pthread.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,19 +77,6 @@ std::optional<std::string> inputAtOutput(const SummaryInputs& inputs, const std:
     return std::nullopt;
 }
 
-// The input whose file is at output, if any.
-const std::string* inputAtOutput(const std::vector<std::string>& inputs, const std::vector<FileId>& read,
-                                 const std::string& output)
-{
-    const std::optional<FileId> out = fileAt(output);
-    if (!out)
-        return nullptr;
-    for (std::size_t i = 0; i < inputs.size(); ++i)
-        if (read[i] == *out)
-            return &inputs[i];
-    return nullptr;
-}
-
 // How the files of request are read: threads, links, the stop signals and,
 // with a reference, each stroke's curves judged against it.
 SummaryScanOptions scanOptions(const SummaryRequest& request)
@@ -131,27 +116,6 @@ private:
     StatsAccumulator m_stats;
     std::map<std::size_t, std::optional<StrokeSummary>> m_waiting;
     std::size_t m_next = 0;
-};
-
-// SIGINT and SIGTERM held back while it lives: the last check for a stop and
-// the summary's rename happen as one step.
-class StopsHeld
-{
-public:
-    StopsHeld()
-    {
-        sigset_t stops;
-        sigemptyset(&stops);
-        sigaddset(&stops, SIGINT);
-        sigaddset(&stops, SIGTERM);
-        ::pthread_sigmask(SIG_BLOCK, &stops, &m_previous);
-    }
-    ~StopsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
-    StopsHeld(const StopsHeld&) = delete;
-    StopsHeld& operator=(const StopsHeld&) = delete;
-
-private:
-    sigset_t m_previous;
 };
 
 // Writes the rows to output whole, or nothing when a stop comes first.
@@ -337,7 +301,7 @@ int runLearnReference(const std::vector<std::string>& inputs, const LearnRequest
         std::fprintf(stderr, "%s: no reference written: %s\n", ConvertProgram, learned.error.c_str());
         return 1;
     }
-    if (const std::string* input = inputAtOutput(inputs, read, request.output)) {
+    if (const std::optional<std::string> input = inputAtOutput(SummaryInputs(inputs), read, request.output)) {
         std::fprintf(stderr, "%s: cannot write %s: it is the input %s\n", ConvertProgram,
                      shownName(request.output).c_str(), shownName(*input).c_str());
         return 1;

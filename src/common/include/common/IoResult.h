@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Outcome of one file operation: ok, or why not, in words a user can act on.
 struct IoResult
@@ -14,3 +15,6 @@ struct IoResult
     static IoResult failure(std::string why) { return {false, 0, std::move(why)}; }
     explicit operator bool() const { return ok; }
 };
+
+// Writes all of data to fd, going on after interruptions and short writes.
+IoResult writeAll(int fd, std::string_view data);
