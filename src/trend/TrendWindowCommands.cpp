@@ -147,10 +147,10 @@ QString TrendWindow::chartHeadline() const
 {
     // What the picture shows: the filter, and the strokes from first to last.
     const TrendFilter& filter = m_model->filter();
-    QString text = QStringLiteral("Job: %1, mode: %2%3")
-                       .arg(filter.job.isEmpty() ? QStringLiteral("all jobs") : filter.job,
-                            filter.mode.empty() ? QStringLiteral("all modes") : QString::fromStdString(filter.mode),
-                            filter.outOnly ? QStringLiteral(", OUT only") : QString());
+    QString text = tr("Job: %1, mode: %2%3")
+                       .arg(filter.job.isEmpty() ? tr("all jobs") : filter.job,
+                            filter.mode.empty() ? tr("all modes") : QString::fromStdString(filter.mode),
+                            filter.outOnly ? tr(", OUT only") : QString());
     if (m_feed.strokes.empty())
         return text;
     const std::vector<StrokeSummary>& all = m_model->strokes();
@@ -165,7 +165,7 @@ QString TrendWindow::chartHeadline() const
             to = to ? std::max(*to, *s.timestamp) : *s.timestamp;
         }
     }
-    text += QStringLiteral(" - %1 strokes, stroke count %2 to %3").arg(m_feed.strokes.size()).arg(first).arg(last);
+    text += tr(" - %1 strokes, stroke count %2 to %3").arg(m_feed.strokes.size()).arg(first).arg(last);
     if (from)
         text +=
             QStringLiteral(", %1 to %2")

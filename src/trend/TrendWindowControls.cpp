@@ -210,18 +210,18 @@ QWidget* TrendWindow::buildTableAndChart()
 void TrendWindow::buildChartCommands()
 {
     auto command = [this](const char* name, const char* text) {
-        auto* action = new QAction(QString::fromLatin1(text), this);
+        auto* action = new QAction(tr(text), this);
         action->setObjectName(QLatin1String(name));
         return action;
     };
-    Act_CopyChart = command("Act_CopyChart", "&Copy Chart");
+    Act_CopyChart = command("Act_CopyChart", QT_TR_NOOP("&Copy Chart"));
     // Only while the chart has focus: in the table or the job field Ctrl+C
     // belongs to them.
     Act_CopyChart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     Act_CopyChart->setShortcutContext(Qt::WidgetShortcut);
-    Act_ExportChart = command("Act_ExportChart", "&Export Chart...");
-    Act_ZoomBack = command("Act_ZoomBack", "&Previous Zoom");
-    Act_ShowAll = command("Act_ShowAll", "Show &All");
+    Act_ExportChart = command("Act_ExportChart", QT_TR_NOOP("&Export Chart..."));
+    Act_ZoomBack = command("Act_ZoomBack", QT_TR_NOOP("&Previous Zoom"));
+    Act_ShowAll = command("Act_ShowAll", QT_TR_NOOP("Show &All"));
 
     // A click in the chart gives it focus, so the shortcut reaches it.
     Chart->setFocusPolicy(Qt::StrongFocus);

@@ -394,7 +394,7 @@ void TrendChart::mouseMoveEvent(QMouseEvent* event)
         // The stroke, and which of its values is under the mouse.
         const float value = m_peak[static_cast<std::size_t>(point.channel)][static_cast<std::size_t>(point.id)];
         QToolTip::showText(event->globalPosition().toPoint(),
-                           QStringLiteral("%1\nCh%2: %3")
+                           tr("%1\nCh%2: %3")
                                .arg(strokeText(point.id))
                                .arg(point.channel + 1)
                                .arg(QString::fromStdString(numfmt::fixed1Text(value))),

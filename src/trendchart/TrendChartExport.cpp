@@ -106,8 +106,11 @@ std::pair<QSize, Painting> TrendChart::exportPicture(const QString& headline) co
                     painter.fillRect(QRect(area.topLeft(), QSize(area.width(), line)), Qt::white);
                     painter.setFont(font());
                     painter.setPen(Qt::black);
-                    painter.drawText(QRect(area.left() + 8, area.top(), area.width() - 16, line),
-                                     Qt::AlignLeft | Qt::AlignVCenter, headline);
+                    // Shortened with an ellipsis on a narrow chart; the file's
+                    // description keeps it whole.
+                    const QRect room(area.left() + 8, area.top(), area.width() - 16, line);
+                    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                                     painter.fontMetrics().elidedText(headline, Qt::ElideRight, room.width()));
                 }
                 renderChart(painter, area.adjusted(0, line, 0, 0));
             }};

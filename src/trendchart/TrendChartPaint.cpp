@@ -224,15 +224,22 @@ std::vector<TrendChart::LegendEntry> TrendChart::legendEntries(const QRect& targ
         return false;
     };
     if (any(m_limits.target))
-        entries.push_back({-1, QStringLiteral("Target"), {}, {}, Qt::DashLine});
+        entries.push_back({-1, tr("Target"), {}, {}, Qt::DashLine});
     if (any(m_limits.low) || any(m_limits.high))
-        entries.push_back({-1, QStringLiteral("Limits"), {}, {}, Qt::DotLine});
+        entries.push_back({-1, tr("Limits"), {}, {}, Qt::DotLine});
     const double sample = 16;
     const double gap = 10;
     const double h = metrics.height();
+    const auto widthOf = [&](const LegendEntry& e) { return sample + 4 + metrics.horizontalAdvance(e.name) + gap; };
     double width = 0;
     for (const LegendEntry& e : entries)
-        width += sample + 4 + metrics.horizontalAdvance(e.name) + gap;
+        width += widthOf(e);
+    // A narrow chart keeps the channels, which a click needs, and lets the
+    // lines' explanation go rather than cut the legend at its left edge.
+    while (width - gap > target.width() - 2 * pad && entries.back().channel < 0) {
+        width -= widthOf(entries.back());
+        entries.pop_back();
+    }
     double x = target.right() + 1 - pad - width + gap;
     const double y = target.top() + pad;
     for (LegendEntry& e : entries) {

@@ -305,6 +305,15 @@ private slots:
         limits.low[0] = 90;
         limits.high[0] = 120;
         m_chart->setLimits(limits);
+        // At the smallest size the legend is not cut at the left: the lines'
+        // entries go first.
+        m_chart->resize(m_chart->minimumSizeHint());
+        const QImage small = rendered(*m_chart);
+        for (int y = 0; y < m_chart->plotArea().top() - 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                QCOMPARE(QColor(small.pixel(x, y)), QColor(Qt::white));
+        m_chart->resize(600, 400);
+
         QTemporaryDir dir;
         const QString svg = dir.filePath(QStringLiteral("legend.svg"));
         QString error;
