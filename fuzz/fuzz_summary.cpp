@@ -48,9 +48,18 @@ std::vector<std::string> splitRecord(const std::string& text, std::size_t& at)
     fail("a record of the summary file does not end in CR LF");
 }
 
+// A limit as the peak is compared with it: in the float precision the peak
+// was recorded in (limits from whole targets and tolerances stay far inside
+// the float range).
+float recorded(double limit)
+{
+    return static_cast<float>(limit);
+}
+
 void checkChannel(const ChannelSummary& ch)
 {
-    const bool nan = std::isnan(ch.peak);
+    // An infinite peak is no measurement either.
+    const bool nan = !std::isfinite(ch.peak);
     if ((ch.target == 0) == ch.limits.has_value())
         fail("limits exist without a target, or a target has none");
     switch (ch.status) {
@@ -63,15 +72,15 @@ void checkChannel(const ChannelSummary& ch)
             fail("no limit was said of a channel that has a peak and limits");
         break;
     case LimitStatus::High:
-        if (!ch.limits || !(ch.peak > ch.limits->high))
+        if (!ch.limits || !(ch.peak > recorded(ch.limits->high)))
             fail("HIGH for a peak not above its high limit");
         break;
     case LimitStatus::Low:
-        if (!ch.limits || !(ch.peak < ch.limits->low))
+        if (!ch.limits || !(ch.peak < recorded(ch.limits->low)))
             fail("LOW for a peak not below its low limit");
         break;
     case LimitStatus::Ok:
-        if (!ch.limits || !(ch.peak >= ch.limits->low && ch.peak <= ch.limits->high))
+        if (!ch.limits || !(ch.peak >= recorded(ch.limits->low) && ch.peak <= recorded(ch.limits->high)))
             fail("OK for a peak outside its limits");
         break;
     }
