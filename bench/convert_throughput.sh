@@ -230,4 +230,4 @@ summary="all rounds: a/c $(col 4 all), b/a $(col 5 all)"
 if [ "$quiet" -gt 0 ]; then
     summary+="; quiet rounds: a/c $(col 4 $quietLimit), b/a $(col 5 $quietLimit)"
 fi
-echo "goals: a/c >= 0.60, b/a >= 1.6 on two cores (-j $jobs here); $summary"
+echo "goals: a/c >= 0.70, b/a >= 1.6 on two cores (-j $jobs here); $summary"

@@ -3,6 +3,8 @@
 #include "common/AtomicFileWriter.h"
 #include "signature/NumberFormat.h"
 
+#include <array>
+
 using numfmt::appendFixed1;
 using numfmt::appendInt;
 
@@ -80,19 +82,28 @@ std::string formatCsvReport(const SignatureRecord& r)
     appendHeader(out, r);
     const double step = r.angleStep();
     const double start = r.windowStartAngle();
-    // Each row goes into a buffer first and joins the report in one append.
-    // The angle and one load per channel, a comma before each load, CR LF.
-    char row[(1 + SignatureRecord::ChannelCount) * (numfmt::MaxNumberLength + 1) + 2];
+    // The rows go into a buffer and join the report a few hundred at a time.
+    // Each is the angle and one load per channel, a comma before each load, CR LF.
+    constexpr std::ptrdiff_t RowRoom = (1 + SignatureRecord::ChannelCount) * (numfmt::MaxNumberLength + 1) + 2;
+    char rows[16 * 1024];
+    char* p = rows;
+    std::array<std::array<float, SignatureRecord::PointCount>, SignatureRecord::ChannelCount> loads;
+    for (int c = 0; c < SignatureRecord::ChannelCount; ++c)
+        r.loads(c, loads[static_cast<std::size_t>(c)]);
     for (int i = 0; i < SignatureRecord::PointCount; ++i) {
-        char* p = numfmt::writeFixed1(row, i * step + start, 7, false);
-        for (int c = 0; c < SignatureRecord::ChannelCount; ++c) {
+        if (std::end(rows) - p < RowRoom) {
+            out.append(rows, p);
+            p = rows;
+        }
+        p = numfmt::writeFixed1(p, i * step + start, 7, false);
+        for (const auto& channel : loads) {
             *p++ = ',';
-            p = numfmt::writeFixed1(p, r.load(c, i), 6, true);
+            p = numfmt::writeFixed1(p, channel[static_cast<std::size_t>(i)], 6, true);
         }
         *p++ = '\r';
         *p++ = '\n';
-        out.append(row, p);
     }
+    out.append(rows, p);
     return out;
 }
 

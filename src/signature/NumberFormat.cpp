@@ -6,6 +6,20 @@
 
 namespace numfmt {
 
+namespace detail {
+
+// Made by the compiler: no start-up work, and shared read-only by every thread.
+constinit const std::array<WholePart, 10000> WholeParts = [] {
+    std::array<WholePart, 10000> parts{};
+    for (std::uint32_t n = 0; n < parts.size(); ++n) {
+        const auto digit = [n](std::uint32_t scale) { return static_cast<char>('0' + n / scale % 10); };
+        parts[n] = {n < 1000 ? ' ' : digit(1000), n < 100 ? ' ' : digit(100), n < 10 ? ' ' : digit(10), digit(1)};
+    }
+    return parts;
+}();
+
+} // namespace detail
+
 namespace {
 
 char* pad(char* out, const char* text, int len, int width)

@@ -25,10 +25,17 @@ double SignatureRecord::eFactorValue(int channel) const
 
 void SignatureRecord::clearNoSamples()
 {
-    for (int c = 0; c < ChannelCount; ++c)
-        for (int i = 0; i < PointCount; ++i)
-            if (isNoSample(curve(c, i)))
-                setCurve(c, i, 0.0f);
+    // Every report clears its record: one pass of loads() a channel, written
+    // back whole, rather than a test and a store for each point.
+    std::array<float, PointCount> values;
+    for (int c = 0; c < ChannelCount; ++c) {
+        loads(c, values);
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(bytes.data() + curveOffset(c, 0), values.data(), sizeof values);
+        else
+            for (int i = 0; i < PointCount; ++i)
+                setCurve(c, i, values[static_cast<std::size_t>(i)]);
+    }
 }
 
 double SignatureRecord::angleStep() const

@@ -88,6 +88,22 @@ TEST(NumberFormat, Fixed1MatchesPrintfOnRandomFloatsAndAngles)
     }
 }
 
+// Most loads fill a six-character field exactly, and that case has its own
+// path: every tenth up to where the field overflows, with and without a sign,
+// in the widths the report uses and one wider, and the values either side.
+TEST(NumberFormat, Fixed1MatchesPrintfWhereTheFieldIsFullOrOverflows)
+{
+    for (int t = -100100; t <= 100100; ++t) {
+        const float f = static_cast<float>(t) / 10.0f;
+        for (int width : {5, 6, 7, 8})
+            ASSERT_EQ(viaFast(f, width, true), viaPrintf(f, width)) << t << " width " << width;
+        for (float v : {std::nextafter(f, -HUGE_VALF), std::nextafter(f, HUGE_VALF), f + 0.05f})
+            ASSERT_EQ(viaFast(v, 6, true), viaPrintf(v, 6)) << v;
+        const double a = t / 10.0 + 0.05; // a tie or near one, as an angle may be
+        ASSERT_EQ(viaFast(a, 7, false), viaPrintf(a, 7)) << a;
+    }
+}
+
 TEST(NumberFormat, IntMatchesPrintf)
 {
     for (std::int32_t v : {0, 1, -1, 42, -32768, 32767, std::numeric_limits<std::int32_t>::min(),

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -135,6 +136,23 @@ TEST(SignatureRecord, NoSampleFloorKeepsMinus9999AndClearsEverythingBelowAndNan)
     EXPECT_EQ(r.curve(1, 447), 0.0f);
     EXPECT_EQ(r.curve(2, 5), -9999.0f);
     EXPECT_EQ(r.curve(3, 6), 1.0e9f);
+
+    // Any other byte of the image, -0.0 and denormals among them, stays as it was.
+    SignatureRecord noise;
+    std::mt19937 rng(3);
+    for (auto& b : noise.bytes)
+        b = static_cast<std::uint8_t>(rng());
+    noise.setCurve(0, 1, -0.0f);
+    const SignatureRecord before = noise;
+    noise.clearNoSamples();
+    for (std::size_t at = 0; at < SignatureRecord::Size; ++at) {
+        const bool curve = at >= SignatureRecord::Offset::Curve && at < SignatureRecord::FieldsSize;
+        const auto point = static_cast<int>((at - SignatureRecord::Offset::Curve) / 4);
+        if (curve && isNoSample(before.curve(point / SignatureRecord::PointCount, point % SignatureRecord::PointCount)))
+            ASSERT_EQ(noise.bytes[at], 0) << at;
+        else
+            ASSERT_EQ(noise.bytes[at], before.bytes[at]) << at;
+    }
 }
 
 // 448 points divide the window into 448 steps: the last point lies one step

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -38,6 +40,26 @@ inline int digitCount(std::uint32_t v)
     return n;
 }
 
+// The whole parts 0 to 9999 as printf right-aligns them in four characters
+// ("   0" to "9999"): one table read instead of a digit loop and a branch on
+// the digit count, which along a curve changes too often to be guessed.
+using WholePart = std::array<char, 4>;
+extern const std::array<WholePart, 10000> WholeParts;
+
+// The six characters printf("%6.1f") gives for tenths / 10, with a minus in
+// front when negative; the caller makes sure they fit (tenths < 100000, or
+// < 10000 when negative).
+inline char* writeSix(char* out, std::uint32_t tenths, bool negative)
+{
+    const std::uint32_t whole = tenths / 10;
+    std::memcpy(out, WholeParts[whole].data(), 4);
+    if (negative) // below 1000 here, so a blank is left for the sign
+        out[3 - digitCount(whole)] = '-';
+    out[4] = '.';
+    out[5] = static_cast<char>('0' + (tenths - whole * 10));
+    return out + 6;
+}
+
 } // namespace detail
 
 // Writes the text printf("%*.1f", width, value) gives at out and returns the
@@ -51,18 +73,24 @@ inline char* writeFixed1(char* out, double value, int width, bool timesTenIsExac
     if (!(std::fabs(value) < 1e8))
         return writeFixed1Slow(out, value, width);
     const double scaled = std::fabs(value) * 10.0;
+    // Adding 2^52 rounds to a whole number, half to even in the default
+    // rounding mode, like printf, and leaves it in the sum's low bits. Below
+    // 1e8 the tenths fit 32 bits.
+    constexpr double Shift = 4503599627370496.0;
+    const double shifted = scaled + Shift;
     if (!timesTenIsExact) {
         // scaled may be off by half an ulp: when it lies that close to a
         // rounding boundary, only the exact decimal expansion can tell.
-        const double frac = scaled - static_cast<double>(static_cast<std::uint64_t>(scaled));
-        if (std::fabs(frac - 0.5) < 1e-6)
+        if (std::fabs(std::fabs(scaled - (shifted - Shift)) - 0.5) < 1e-6)
             return writeFixed1Slow(out, value, width);
     }
-    // Adding and taking away 2^52 rounds to a whole number, half to even in
-    // the default rounding mode, like printf. Below 1e8 the tenths fit 32 bits.
-    constexpr double Shift = 4503599627370496.0;
-    const auto tenths = static_cast<std::uint32_t>((scaled + Shift) - Shift);
+    const auto tenths = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(shifted));
     const bool negative = std::signbit(value); // printf keeps the sign of -0.0 and of -0.04
+    if (width >= 6 && tenths < (negative ? 10000u : 100000u)) {
+        for (int i = 6; i < width; ++i)
+            *out++ = ' ';
+        return detail::writeSix(out, tenths, negative);
+    }
     std::uint32_t whole = tenths / 10;
     const int wholeDigits = detail::digitCount(whole);
     const int len = wholeDigits + 2 + (negative ? 1 : 0);
