@@ -89,11 +89,31 @@ std::optional<double> StrokeSummary::loadShare(int channel) const
 
 namespace {
 
+using Curve = std::array<float, SignatureRecord::PointCount>;
+
+// Where value is first reached: blocks are tested on whole vectors, and only
+// the block that holds it is searched point by point.
+std::size_t firstPointAt(const Curve& curve, float value)
+{
+    constexpr std::size_t Block = 16;
+    static_assert(SignatureRecord::PointCount % Block == 0);
+    for (std::size_t from = 0; from < curve.size(); from += Block) {
+        int holds = 0; // an int: a bool reduction is not run on vectors
+#pragma omp simd reduction(| : holds)
+        for (std::size_t i = from; i < from + Block; ++i)
+            holds |= static_cast<int>(curve[i] == value);
+        if (holds != 0)
+            return static_cast<std::size_t>(
+                std::find(curve.begin() + static_cast<std::ptrdiff_t>(from), curve.end(), value) - curve.begin());
+    }
+    return 0;
+}
+
 // The curve's extremes, no-sample points counting as 0.0; the first point
 // wins a tie, so the angle is where the value is first reached.
 void curveExtremes(const SignatureRecord& record, int channel, ChannelSummary& out)
 {
-    std::array<float, SignatureRecord::PointCount> curve;
+    Curve curve;
     record.loads(channel, curve);
     // The values first, in a loop the compiler runs on whole vectors (no
     // value is NaN any more), then where each is first reached: this is most
@@ -105,9 +125,7 @@ void curveExtremes(const SignatureRecord& record, int channel, ChannelSummary& o
         highest = curve[i] > highest ? curve[i] : highest;
         lowest = curve[i] < lowest ? curve[i] : lowest;
     }
-    const auto at = [&](float value) {
-        return static_cast<int>(std::find(curve.begin(), curve.end(), value) - curve.begin());
-    };
+    const auto at = [&](float value) { return static_cast<int>(firstPointAt(curve, value)); };
     out.curveMax = highest;
     out.curveMin = lowest;
     out.curveMaxAngle = static_cast<float>(record.pointAngle(at(highest)));

@@ -1,8 +1,11 @@
 #include "analysis/SummaryNumber.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -39,6 +42,27 @@ std::int64_t thousandths(double value)
     return n;
 }
 
+// The thousandths as the summary writes them: ".5" for 500, ".125" for 125,
+// nothing for 0. Made by the compiler; a summary writes tens of millions.
+struct Fraction
+{
+    std::array<char, 4> text{};
+    std::uint8_t size = 0;
+};
+
+constinit const std::array<Fraction, 1000> Fractions = [] {
+    std::array<Fraction, 1000> all{};
+    for (unsigned n = 1; n < all.size(); ++n) {
+        Fraction& f = all[n];
+        f.text = {'.', static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                  static_cast<char>('0' + n % 10)};
+        f.size = 4;
+        while (f.text[f.size - 1] == '0')
+            --f.size;
+    }
+    return all;
+}();
+
 // Beyond the quick way's range: the general formatter.
 void appendLargeNumber(std::string& out, double value)
 {
@@ -64,31 +88,23 @@ void appendSummaryNumber(std::string& out, double value)
         appendLargeNumber(out, value);
         return;
     }
-    // The common case without the general formatter, which took most of a
-    // large summary's time; it gives the same digits (tested).
+    // The common cases without the general formatter, which took most of a
+    // large summary's time; they give the same digits (tested).
+    char text[32];
+    if (const auto whole = static_cast<std::int64_t>(value); static_cast<double>(whole) == value) {
+        // Targets, tolerances, capacities and counts: whole numbers, "-0" as "0".
+        out.append(text, std::to_chars(text, std::end(text), whole).ptr);
+        return;
+    }
     const std::int64_t n = thousandths(value);
     const std::uint64_t magnitude = n < 0 ? static_cast<std::uint64_t>(-n) : static_cast<std::uint64_t>(n);
-    char text[24];
-    char* const end = text + sizeof text;
-    char* p = end;
-    std::uint64_t fraction = magnitude % 1000;
-    int digits = 3;
-    while (digits > 0 && fraction % 10 == 0) {
-        fraction /= 10;
-        --digits;
-    }
-    for (int d = 0; d < digits; ++d, fraction /= 10)
-        *--p = static_cast<char>('0' + fraction % 10);
-    if (digits > 0)
-        *--p = '.';
-    std::uint64_t whole = magnitude / 1000;
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
+    char* p = text;
     if (n < 0) // a negative that rounds to zero reads "0"
-        *--p = '-';
-    out.append(p, static_cast<std::size_t>(end - p));
+        *p++ = '-';
+    p = std::to_chars(p, std::end(text), magnitude / 1000).ptr;
+    const Fraction& fraction = Fractions[magnitude % 1000];
+    std::memcpy(p, fraction.text.data(), fraction.text.size());
+    out.append(text, static_cast<std::size_t>(p - text) + fraction.size);
 }
 
 std::string summaryNumber(double value)

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,21 +49,14 @@ SignatureRead failed(IoResult why, bool notASignature = false)
     return read;
 }
 
-// Reads the first want bytes of the file into record; whether the file is a
+// Reads the first want bytes of the file into image; whether the file is a
 // signature is told by its first bytes and by the bytes read or, when fewer
 // than a record are wanted, by its size.
-SignatureRead readPrefix(const std::string& path, SignatureRecord& record, FinalLink link, std::size_t want)
+SignatureRead readPrefix(const std::string& path, SignatureRecord& image, FinalLink link, std::size_t want)
 {
     RegularFile file;
     if (IoResult opened = file.open(path, link); !opened)
         return failed(std::move(opened));
-
-    // A whole record is read aside and kept only when it is one; a part is
-    // read in place, sparing a copy for each of thousands of files.
-    std::optional<SignatureRecord> aside;
-    if (want == SignatureRecord::Size)
-        aside.emplace();
-    SignatureRecord& image = aside ? *aside : record;
     std::size_t got = 0;
     while (got < want) {
         const ssize_t n = ::read(file.fd(), image.bytes.data() + got, want - got);
@@ -82,8 +74,6 @@ SignatureRead readPrefix(const std::string& path, SignatureRecord& record, Final
     SignatureRead read;
     if (std::string why = whyNoSignature(image, length); !why.empty())
         read = failed(IoResult::failure(std::move(why)), true);
-    else if (aside)
-        record = *aside;
     read.device = file.device();
     read.inode = file.inode();
     return read;
@@ -93,7 +83,12 @@ SignatureRead readPrefix(const std::string& path, SignatureRecord& record, Final
 
 SignatureRead readSignature(const std::string& path, SignatureRecord& record, FinalLink link)
 {
-    return readPrefix(path, record, link, SignatureRecord::Size);
+    // A whole record is read aside and kept only when it is one.
+    SignatureRecord image;
+    SignatureRead read = readPrefix(path, image, link, SignatureRecord::Size);
+    if (read)
+        record = image;
+    return read;
 }
 
 SignatureRead readSignatureFields(const std::string& path, SignatureRecord& record, FinalLink link)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -147,6 +148,20 @@ TEST(StrokeSummary, CurveExtremesCountNoSamplesAsZeroAndTakeEachPointsAngle)
     EXPECT_FLOAT_EQ(s.channels[0].curveMinAngle, 300.0f - 30 * 0.5f);
     EXPECT_EQ(s.channels[1].curveMax, 0.0f); // the NaN point is 0.0, as all others
     EXPECT_EQ(s.channels[1].curveMin, 0.0f);
+
+    // Extremes at the last point, at a block's first and on a tie next door.
+    for (const auto& [maxAt, minAt, tieAt] :
+         {std::tuple{447, 16, 17}, std::tuple{15, 0, 1}, std::tuple{31, 446, 447}}) {
+        SignatureRecord edge = r;
+        for (int i = 0; i < SignatureRecord::PointCount; ++i)
+            edge.setCurve(3, i, 1.0f);
+        edge.setCurve(3, maxAt, 9.0f);
+        edge.setCurve(3, minAt, -3.0f);
+        edge.setCurve(3, tieAt, -3.0f);
+        const StrokeSummary x = summariseStroke(edge, "edge");
+        EXPECT_FLOAT_EQ(x.channels[3].curveMaxAngle, 300.0f - maxAt * 0.5f) << maxAt;
+        EXPECT_FLOAT_EQ(x.channels[3].curveMinAngle, 300.0f - minAt * 0.5f) << minAt;
+    }
 
     // All points no-samples: the extremes are 0.0 at the first point.
     SignatureRecord empty;

@@ -50,6 +50,8 @@ TEST(SummaryNumber, SameDigitsAsTheGeneralFormatter)
         for (const double v : {tie, std::nextafter(tie, 1e300), std::nextafter(tie, -1e300)})
             ASSERT_EQ(summaryNumber(v), viaToChars(v)) << std::hexfloat << v;
     }
+    for (int k = -2000; k <= 2000; ++k) // every ending of the thousandths
+        ASSERT_EQ(summaryNumber(k / 1000.0), viaToChars(k / 1000.0)) << k;
     std::mt19937_64 random(7);
     for (int i = 0; i < 2'000'000; ++i) {
         const auto bits = static_cast<std::uint32_t>(random());

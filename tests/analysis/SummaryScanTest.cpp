@@ -83,8 +83,10 @@ TEST(SummaryScan, EveryFileIsReportedOnceAndAStopSkipsTheRest)
             stop = true;
     };
     const ScanTally part = summariseFiles(paths, options);
-    EXPECT_EQ(part.read, 10u);
-    EXPECT_EQ(part.skipped, paths.size() - 10);
+    // Files already read when the stop came are handed over; a few at most.
+    EXPECT_GE(part.read, 10u);
+    EXPECT_LT(part.read, 10 + ScanHandOverBatch);
+    EXPECT_EQ(part.read + part.skipped, paths.size());
     EXPECT_EQ(handed, paths.size());
 }
 

@@ -3,6 +3,7 @@
 #include "ScopedService.h"
 #include "ScriptedDialogs.h"
 #include "TrendSamples.h"
+#include "analysis/SummaryScan.h"
 #include "analysis/SummaryTable.h"
 #include "samplegen/SampleSignature.h"
 #include "trend/TrendStatsStrip.h"
@@ -104,12 +105,14 @@ private slots:
 
     void cancelKeepsTheRowsReadAndTheWindowGoesOn()
     {
-        // Enough files that every thread reading one more still leaves some.
-        const QStringList files = writeSamples(m_dir->path(), 20 + 2 * TrendScan::defaultJobs());
+        // Enough files that every thread reading and handing over two
+        // batches more still leaves some.
+        const int jobs = TrendScan::defaultJobs();
+        const QStringList files = writeSamples(m_dir->path(), 20 + 2 * jobs * static_cast<int>(ScanHandOverBatch));
         // The scan is held as it hands over its tenth file until Cancel has
         // been clicked, so it is stopped part-way however fast the machine
-        // reads: the hand-over is one at a time, so while it is held each of
-        // the other threads can read at most one file more.
+        // reads: while it is held, each of the other threads can read at
+        // most the batch it is on.
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
         std::atomic<bool> held{false};

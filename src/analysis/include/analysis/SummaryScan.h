@@ -60,6 +60,10 @@ struct ScanTally
     std::size_t skipped = 0;
 };
 
+// How many files a thread of the scan reads before it hands them over (under
+// one lock): a stop takes hold within this many files a thread.
+inline constexpr std::size_t ScanHandOverBatch = 8;
+
 // Summarises every path on up to options.jobs threads. The summaries are
 // handed to onFile as they come and not kept here.
 ScanTally summariseFiles(const std::vector<std::string>& paths, const SummaryScanOptions& options);
