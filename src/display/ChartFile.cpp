@@ -2,9 +2,9 @@
 // offers: the command line's --export and the display's own commands.
 #include "display/ChartFile.h"
 
-#include "chart/ClippedSvg.h"
 #include "chart/ExportColours.h"
 #include "chart/SignatureChart.h"
+#include "chartbase/ClippedSvg.h"
 #include "common/CommandOutput.h"
 #include "common/SystemError.h"
 #include "display/WaveExport.h"

@@ -1,6 +1,6 @@
 #include "overlay/OverlayChart.h"
 
-#include "chart/AxisLabels.h"
+#include "chartbase/AxisSteps.h"
 #include "trendchart/PaintingExport.h"
 #include "trendchart/TrendChart.h"
 

@@ -5,7 +5,6 @@
 #include "signature/NumberFormat.h"
 
 #include "TrendLayout.h"
-#include "chart/SignatureChart.h"
 
 #include <QMouseEvent>
 #include <QPainter>

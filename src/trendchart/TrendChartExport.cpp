@@ -3,7 +3,7 @@
 #include "trendchart/PaintingExport.h"
 #include "trendchart/TrendChart.h"
 
-#include "chart/ClippedSvg.h"
+#include "chartbase/ClippedSvg.h"
 #include "common/AtomicFileWriter.h"
 #include "qtcore/LocalPath.h"
 

@@ -2,7 +2,7 @@
 // margins wide enough that no label is cut off at the smallest size.
 #include "TrendLayout.h"
 
-#include "chart/AxisLabels.h"
+#include "chartbase/AxisSteps.h"
 
 #include <QDateTime>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "chart/ClippedSvg.h"
+#include "chartbase/ClippedSvg.h"
 
 #include <QBuffer>
 #include <QPaintEngine>
