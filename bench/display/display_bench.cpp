@@ -12,6 +12,7 @@
 #include "qtcore/LocalPath.h"
 #include "samplegen/SampleSignature.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,8 +92,8 @@ int main(int argc, char** argv)
     report(
         "repaint after a change, all curves drawn",
         [chart, WaveFrm] {
-            WaveFrm->W1Ch1Click();
-            WaveFrm->W1Ch1Click();
+            WaveFrm->channelItem(0, 0)->trigger();
+            WaveFrm->channelItem(0, 0)->trigger();
             chart->viewport()->repaint();
         },
         50, 16);

@@ -29,6 +29,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <functional>
 
 TWaveFrm::TWaveFrm(QWidget* owner, WaveView& view, SignatureRecord& reading, TFm_TitleEnter& title,
                    FileListCursor& files)
@@ -66,14 +67,17 @@ void TWaveFrm::showFiles(const std::vector<std::string>& paths, FileListCursor* 
 
 void TWaveFrm::connectHandlers()
 {
-    auto onItem = [this](QAction* item, void (TWaveFrm::*handler)()) {
-        connect(item, &QAction::triggered, this, guarded(this, [this, item, handler](bool checked) {
+    const auto onChoice = [this](QAction* item, const std::function<void()>& run) {
+        connect(item, &QAction::triggered, this, guarded(this, [item, run](bool checked) {
                     // Qt ticks a checkable item before it reports the choice;
                     // here the handler owns the tick, so Qt's is taken back.
                     if (item->isCheckable())
                         item->setChecked(!checked);
-                    (this->*handler)();
+                    run();
                 }));
+    };
+    const auto onItem = [this, &onChoice](QAction* item, void (TWaveFrm::*handler)()) {
+        onChoice(item, [this, handler] { (this->*handler)(); });
     };
     auto onButton = [this](QPushButton* button, void (TWaveFrm::*handler)()) {
         connect(button, &QPushButton::clicked, this, guarded(this, [this, handler] { (this->*handler)(); }));
@@ -84,15 +88,9 @@ void TWaveFrm::connectHandlers()
     onItem(CopyChart1, &TWaveFrm::CopyChart1Click);
     onItem(Print1, &TWaveFrm::Print1Click);
     onItem(Exit1, &TWaveFrm::Exit1Click);
-    static constexpr void (TWaveFrm::*channelHandlers[MaxWaves][4])() = {
-        {&TWaveFrm::W1Ch1Click, &TWaveFrm::W1Ch2Click, &TWaveFrm::W1Ch3Click, &TWaveFrm::W1Ch4Click},
-        {&TWaveFrm::W2Ch1Click, &TWaveFrm::W2Ch2Click, &TWaveFrm::W2Ch3Click, &TWaveFrm::W2Ch4Click},
-        {&TWaveFrm::W3Ch1Click, &TWaveFrm::W3Ch2Click, &TWaveFrm::W3Ch3Click, &TWaveFrm::W3Ch4Click},
-        {&TWaveFrm::W4Ch1Click, &TWaveFrm::W4Ch2Click, &TWaveFrm::W4Ch3Click, &TWaveFrm::W4Ch4Click},
-        {&TWaveFrm::W5Ch1Click, &TWaveFrm::W5Ch2Click, &TWaveFrm::W5Ch3Click, &TWaveFrm::W5Ch4Click}};
-    for (int w = 1; w <= MaxWaves; ++w)
-        for (int c = 1; c <= 4; ++c)
-            onItem(channelItem(w, c), channelHandlers[w - 1][c - 1]);
+    for (int w = 0; w < MaxWaves; ++w)
+        for (int c = 0; c < SignatureRecord::ChannelCount; ++c)
+            onChoice(channelItem(w, c), [this, w, c] { toggleChannel(w, c); });
     onItem(Bold1, &TWaveFrm::Bold1Click);
     onItem(HideLegend1, &TWaveFrm::HideLegend1Click);
     onItem(Next2, &TWaveFrm::BBtn_NextClick);
@@ -110,17 +108,6 @@ void TWaveFrm::connectHandlers()
     onKeys({Qt::Key_Right, Qt::Key_Down}, &TWaveFrm::BBtn_NextClick);
     onKeys({Qt::Key_Left, Qt::Key_Up}, &TWaveFrm::BBtn_PrevClick);
     connect(TMR_Init, &QTimer::timeout, this, guarded(this, [this] { TMR_InitTimer(); }));
-}
-
-QMenu* TWaveFrm::waveMenu(int wave) const
-{
-    const std::array<QMenu*, MaxWaves> menus{Wave1, Wave2, Wave3, Wave4, Wave5};
-    return menus.at(static_cast<std::size_t>(wave - 1));
-}
-
-QAction* TWaveFrm::channelItem(int wave, int channel) const
-{
-    return waveMenu(wave)->actions().at(channel - 1);
 }
 
 void TWaveFrm::showEvent(QShowEvent* event)
@@ -267,10 +254,10 @@ void TWaveFrm::showWaveMenus(int count)
 {
     // An unreadable wave keeps its menu, so the numbering of the others stays
     // plain, but has nothing to tick.
-    for (int w = 1; w <= count; ++w) {
+    for (int w = 0; w < count; ++w) {
         const bool readable = !isUnreadable(w);
         waveMenu(w)->menuAction()->setVisible(true);
-        for (int c = 1; c <= SignatureRecord::ChannelCount; ++c) {
+        for (int c = 0; c < SignatureRecord::ChannelCount; ++c) {
             QAction* item = channelItem(w, c);
             item->setChecked(readable);
             item->setEnabled(readable);
@@ -289,13 +276,13 @@ void TWaveFrm::TMR_InitTimer()
 
     // A single wave whose file could not be read has no record to describe;
     // zeros in its place would read as a real stroke.
-    if (count == 1 && isUnreadable(1))
+    if (count == 1 && isUnreadable(0))
         setRecordLabel(QStringLiteral("%1  %2").arg(QFileInfo(fromPath(m_view.viewFileNames[0])).fileName(),
                                                     QLatin1String(UnreadableWave)));
     else
         setRecordLabel(QString::fromLatin1(recordLabelText(m_view.waveRecords[0], count)));
 
-    for (int w = 1; w <= MaxWaves; ++w)
+    for (int w = 0; w < MaxWaves; ++w)
         waveMenu(w)->menuAction()->setVisible(false);
 
     if (!countKnown) {

@@ -123,20 +123,16 @@ void TWaveFrm::buildMenus()
     CopyChart1 = item(Edit1, "CopyChart1", "&Copy Chart");
     CopyChart1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
 
-    QMenu** waves[MaxWaves] = {&Wave1, &Wave2, &Wave3, &Wave4, &Wave5};
-    QAction** channels[MaxWaves][4] = {{&W1Ch1, &W1Ch2, &W1Ch3, &W1Ch4},
-                                       {&W2Ch1, &W2Ch2, &W2Ch3, &W2Ch4},
-                                       {&W3Ch1, &W3Ch2, &W3Ch3, &W3Ch4},
-                                       {&W4Ch1, &W4Ch2, &W4Ch3, &W4Ch4},
-                                       {&W5Ch1, &W5Ch2, &W5Ch3, &W5Ch4}};
-    for (int w = 0; w < MaxWaves; ++w) {
-        const QByteArray name = "Wave" + QByteArray::number(w + 1);
-        *waves[w] = menu(name.constData(), ("Wave " + QByteArray::number(w + 1)).constData());
-        for (int c = 0; c < 4; ++c) {
-            const QByteArray itemName = "W" + QByteArray::number(w + 1) + "Ch" + QByteArray::number(c + 1);
-            const QByteArray text = "Channel " + QByteArray::number(c + 1);
+    for (std::size_t w = 0; w < m_waveMenus.size(); ++w) {
+        // Counted from 0 here, from 1 in the names and texts the user reads.
+        const QByteArray number = QByteArray::number(w + 1);
+        QMenu* wave = menu(("Wave" + number).constData(), ("Wave " + number).constData());
+        m_waveMenus[w] = wave;
+        for (std::size_t c = 0; c < m_channelItems[w].size(); ++c) {
+            const QByteArray channel = QByteArray::number(c + 1);
             // The fifth wave starts with its channels unticked, the others ticked.
-            *channels[w][c] = item(*waves[w], itemName.constData(), text.constData(), true, w < 4);
+            m_channelItems[w][c] = item(wave, ("W" + number + "Ch" + channel).constData(),
+                                        ("Channel " + channel).constData(), true, w < 4);
         }
     }
 

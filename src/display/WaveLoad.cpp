@@ -29,22 +29,22 @@ QStringList readWaveFiles(const std::array<std::string, MaxWaves>& paths, int co
 void drawWaves(SignatureChart& chart, const std::array<SignatureRecord, MaxWaves>& records, int count,
                const UnreadableWaves& unreadable)
 {
-    auto drawn = [&](int wave) { return wave <= count && !unreadable[static_cast<std::size_t>(wave - 1)]; };
+    auto drawn = [&](int wave) { return wave < count && !unreadable[static_cast<std::size_t>(wave)]; };
 
     // Each wave lies at its own record's angles, and the bottom axis holds
     // every shown wave's window. The points of one wave stay exactly where
     // they always were.
     QList<const SignatureRecord*> shown;
-    for (int w = 1; w <= count; ++w)
+    for (int w = 0; w < count; ++w)
         if (drawn(w))
-            shown << &records[static_cast<std::size_t>(w - 1)];
+            shown << &records[static_cast<std::size_t>(w)];
     const AngleSpan span = windowSpan(shown);
     chart.setBottomRange(span.min, span.max);
 
     for (int i = 0; i < SignatureChart::SeriesCount; ++i) {
-        const int wave = i / SignatureRecord::ChannelCount + 1;
+        const int wave = i / SignatureRecord::ChannelCount;
         if (drawn(wave)) {
-            const SignatureRecord& record = records[static_cast<std::size_t>(wave - 1)];
+            const SignatureRecord& record = records[static_cast<std::size_t>(wave)];
             chart.replacePoints(i, curvePoints(record, i % SignatureRecord::ChannelCount, waveAngles(record)));
         } else {
             chart.replacePoints(i, {});

@@ -116,15 +116,15 @@ QString pdfPageSize(const QString& path)
     return {};
 }
 
-// One paper colour of each wave (1..5), chosen so that no other wave's curve,
-// no text, grid or axis, and no blend of those on white comes near it: the
-// black of wave 3's first channel and the greys would be found in any chart.
+// One paper colour of each of the first waves, chosen so that no other wave's
+// curve, no text, grid or axis, and no blend of those on white comes near it:
+// the black of wave 3's first channel and the greys would be found in any chart.
 QList<QColor> waveColours(int waves)
 {
-    static constexpr int channel[] = {1, 1, 3, 3, 3};
+    static constexpr int channel[] = {0, 0, 2, 2, 2};
     QList<QColor> colours;
-    for (int w = 1; w <= waves; ++w)
-        colours << SignatureChart::paperColour(SignatureChart::seriesIndex(w, channel[w - 1]));
+    for (int w = 0; w < waves; ++w)
+        colours << SignatureChart::paperColour(SignatureChart::seriesIndex(w, channel[w]));
     return colours;
 }
 
@@ -539,7 +539,7 @@ struct ZoomedChart
         records[0] = makeSampleSignature(1);
         records[1] = makeSampleSignature(2);
         drawWaves(chart, records, 2, unreadable);
-        chart.setActive(SignatureChart::seriesIndex(1, 1), false);
+        chart.setActive(SignatureChart::seriesIndex(0, 0), false);
         chart.zoomTo(150, 210, 0, 60);
     }
 };
@@ -559,8 +559,8 @@ void CommandExportTest::chartFileAtAnotherSizeKeepsTheChart()
     QVERIFY(image.load(png));
     QCOMPARE(image.size(), QSize(1000, 700));
     // The hidden channel stays hidden; its neighbours are drawn.
-    QCOMPARE(pixelsOf(image, SignatureChart::paperColour(SignatureChart::seriesIndex(1, 1))), 0);
-    QVERIFY(pixelsOf(image, SignatureChart::paperColour(SignatureChart::seriesIndex(2, 1))) > 8);
+    QCOMPARE(pixelsOf(image, SignatureChart::paperColour(SignatureChart::seriesIndex(0, 0))), 0);
+    QVERIFY(pixelsOf(image, SignatureChart::paperColour(SignatureChart::seriesIndex(1, 0))) > 8);
     // The chart on screen is as it was: its size, its colours, its zoom.
     QCOMPARE(z.chart.size(), QSize(790, 522));
     QCOMPARE(z.chart.exportColours(), screen);

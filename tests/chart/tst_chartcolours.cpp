@@ -134,7 +134,7 @@ private slots:
                 QVERIFY2(luminance(paper) < luminance(screen), qPrintable(name(i)));
         }
         // White on screen is black or a dark grey on paper.
-        const QColor white = SignatureChart::paperColour(SignatureChart::seriesIndex(3, 1));
+        const QColor white = SignatureChart::paperColour(SignatureChart::seriesIndex(2, 0));
         QVERIFY(white.red() == white.green() && white.green() == white.blue() && white.red() <= 80);
 
         for (int i = 0; i < SignatureChart::SeriesCount; ++i)
@@ -155,10 +155,10 @@ private slots:
                 QVERIFY2(d >= MinDistance, qPrintable(QStringLiteral("%1 and %2: %3").arg(name(i), name(j)).arg(d)));
             }
         // Wave 5's fourth channel is a red of its own: neither wave 2's red nor maroon.
-        const QColor own = SignatureChart::seriesColour(SignatureChart::seriesIndex(5, 4));
-        for (int other : {SignatureChart::seriesIndex(2, 1), SignatureChart::seriesIndex(4, 2)}) {
+        const QColor own = SignatureChart::seriesColour(SignatureChart::seriesIndex(4, 3));
+        for (int other : {SignatureChart::seriesIndex(1, 0), SignatureChart::seriesIndex(3, 1)}) {
             QVERIFY(deltaE(own, SignatureChart::seriesColour(other)) >= MinDistanceOfAChosenShade);
-            QVERIFY(deltaE(SignatureChart::paperColour(SignatureChart::seriesIndex(5, 4)),
+            QVERIFY(deltaE(SignatureChart::paperColour(SignatureChart::seriesIndex(4, 3)),
                            SignatureChart::paperColour(other)) >= MinDistanceOfAChosenShade);
         }
         QVERIFY(own.red() > own.green() && own.green() == own.blue()); // a red

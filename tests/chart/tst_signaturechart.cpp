@@ -160,8 +160,8 @@ private slots:
             QCOMPARE(m_chart->lineWidth(i), 1.0);
             QVERIFY(!s->pointsVisible());
         }
-        QCOMPARE(SignatureChart::seriesIndex(2, 3), 6);
-        QCOMPARE(SignatureChart::seriesIndex(5, 4), 19);
+        QCOMPARE(SignatureChart::seriesIndex(1, 2), 6);
+        QCOMPARE(SignatureChart::seriesIndex(4, 3), 19);
 
         // A wider line keeps its colour; the legend lists active series only.
         m_chart->setLineWidth(5, 2);

@@ -66,6 +66,6 @@ void WaveFixture::keepOnly(const QList<int>& seriesIndices)
 {
     for (int i = 0; i < SignatureChart::SeriesCount; ++i)
         if (chart()->isActive(i) && !seriesIndices.contains(i))
-            wave->channelItem(i / 4 + 1, i % 4 + 1)->trigger();
+            wave->channelItem(i / 4, i % 4)->trigger();
     QCoreApplication::processEvents();
 }

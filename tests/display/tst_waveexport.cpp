@@ -182,7 +182,7 @@ private slots:
     void whiteCurveShowsOnPaperWithoutCuttingTheOthers()
     {
         QVERIFY(m_f->view({makeSampleSignature(0), makeSampleSignature(1), makeSampleSignature(2)}));
-        const int white = SignatureChart::seriesIndex(3, 1);
+        const int white = SignatureChart::seriesIndex(2, 0);
         QCOMPARE(SignatureChart::seriesColour(white), QColor(Qt::white));
         // Wave 3's other channels, drawn after it, would hide much of it.
         m_f->keepOnly({0, 1, 2, 3, 4, 5, 6, 7, white});

@@ -52,6 +52,14 @@ class WaveFrmTest : public QObject
 
     SignatureChart* chart() const { return m_wave->WaveChrt; }
     QLineSeries* series(int index) const { return chart()->series(index); }
+    // A menu item found as the accessibility tree finds it: by its designed name.
+    QAction* action(const char* name) const
+    {
+        auto* found = m_wave->findChild<QAction*>(QLatin1String(name));
+        if (!found)
+            qFatal("no action %s", name);
+        return found;
+    }
 
     QString write(const QString& name, const SignatureRecord& r)
     {
@@ -210,16 +218,17 @@ private slots:
         QCOMPARE(m_wave->CopyChart1->text(), QStringLiteral("&Copy Chart"));
         QCOMPARE(m_wave->Print1->text(), QStringLiteral("&Print"));
         QCOMPARE(m_wave->Exit1->text(), QStringLiteral("E&xit"));
-        for (int w = 1; w <= 5; ++w) {
-            QCOMPARE(m_wave->waveMenu(w)->objectName(), QStringLiteral("Wave%1").arg(w));
-            for (int c = 1; c <= 4; ++c) {
+        // Waves and channels are counted from 0 in the code, from 1 in every name.
+        for (int w = 0; w < 5; ++w) {
+            QCOMPARE(m_wave->waveMenu(w)->objectName(), QStringLiteral("Wave%1").arg(w + 1));
+            for (int c = 0; c < 4; ++c) {
                 QAction* item = m_wave->channelItem(w, c);
-                QCOMPARE(item->objectName(), QStringLiteral("W%1Ch%2").arg(w).arg(c));
-                QCOMPARE(item->text(), QStringLiteral("Channel %1").arg(c));
-                QCOMPARE(item->isChecked(), w < 5);
+                QCOMPARE(item->objectName(), QStringLiteral("W%1Ch%2").arg(w + 1).arg(c + 1));
+                QCOMPARE(item->text(), QStringLiteral("Channel %1").arg(c + 1));
+                QCOMPARE(item->isChecked(), w < 4);
             }
         }
-        QCOMPARE(m_wave->W2Ch3, m_wave->channelItem(2, 3));
+        QCOMPARE(action("W2Ch3"), m_wave->channelItem(1, 2));
         QCOMPARE(m_wave->Bold1->text(), QStringLiteral("Show Bold"));
         QCOMPARE(m_wave->HideLegend1->text(), QStringLiteral("Hide Legend"));
         QVERIFY(!m_wave->Bold1->isChecked() && !m_wave->HideLegend1->isChecked());
@@ -250,8 +259,8 @@ private slots:
                      .arg(expected.peak(2), 0, 'f', 1)
                      .arg(expected.peak(3), 0, 'f', 1));
         QCOMPARE(visibleWaveMenus(), QStringList({QStringLiteral("Wave 1")}));
-        for (int c = 1; c <= 4; ++c)
-            QVERIFY(m_wave->channelItem(1, c)->isChecked());
+        for (int c = 0; c < 4; ++c)
+            QVERIFY(m_wave->channelItem(0, c)->isChecked());
         for (int i = 0; i < 20; ++i) {
             QCOMPARE(series(i)->count(), i < 4 ? 448 : 0);
             QCOMPARE(chart()->isActive(i), i < 4);
@@ -279,7 +288,7 @@ private slots:
         QCOMPARE(activeCount(), 12);
         for (int i = 0; i < 20; ++i)
             QCOMPARE(series(i)->count(), i < 12 ? 448 : 0);
-        QVERIFY(!m_wave->channelItem(5, 1)->isChecked()); // hidden menus keep their marks
+        QVERIFY(!m_wave->channelItem(4, 0)->isChecked()); // hidden menus keep their marks
         m_wave->close();
 
         view(files);
@@ -287,8 +296,8 @@ private slots:
         QCOMPARE(visibleWaveMenus(),
                  QStringList({QStringLiteral("Wave 1"), QStringLiteral("Wave 2"), QStringLiteral("Wave 3"),
                               QStringLiteral("Wave 4"), QStringLiteral("Wave 5")}));
-        for (int c = 1; c <= 4; ++c)
-            QVERIFY(m_wave->channelItem(5, c)->isChecked());
+        for (int c = 0; c < 4; ++c)
+            QVERIFY(m_wave->channelItem(4, c)->isChecked());
         QCOMPARE(activeCount(), 20);
         for (int k = 0; k < 5; ++k)
             QCOMPARE(m_view->waveRecords[static_cast<std::size_t>(k)],
@@ -414,31 +423,31 @@ private slots:
         const QStringList files = samples(4);
         m_list->setCurrentRow(1, QItemSelectionModel::NoUpdate);
         view(files.mid(1, 2));
-        m_wave->W2Ch3->trigger();
-        QVERIFY(!m_wave->W2Ch3->isChecked());
+        action("W2Ch3")->trigger();
+        QVERIFY(!action("W2Ch3")->isChecked());
         QVERIFY(!chart()->isActive(6));
         QVERIFY(!chart()->chart()->legend()->markers(series(6)).first()->isVisible());
         QCOMPARE(activeCount(), 7);
-        m_wave->W2Ch3->trigger();
-        QVERIFY(m_wave->W2Ch3->isChecked());
+        action("W2Ch3")->trigger();
+        QVERIFY(action("W2Ch3")->isChecked());
         QVERIFY(chart()->isActive(6));
 
         // Each flips its own state: a curve hidden behind the item's back
         // stays out of step with it.
         chart()->setActive(0, false);
-        m_wave->W1Ch1->trigger();
-        QVERIFY(!m_wave->W1Ch1->isChecked());
+        action("W1Ch1")->trigger();
+        QVERIFY(!action("W1Ch1")->isChecked());
         QVERIFY(chart()->isActive(0));
-        m_wave->W1Ch1Click();
-        QVERIFY(m_wave->W1Ch1->isChecked());
+        action("W1Ch1")->trigger();
+        QVERIFY(action("W1Ch1")->isChecked());
         QVERIFY(!chart()->isActive(0));
 
-        m_wave->W1Ch2->trigger();
-        m_wave->W2Ch4->trigger();
+        action("W1Ch2")->trigger();
+        action("W2Ch4")->trigger();
         m_wave->Next2->trigger();
         QCOMPARE(activeCount(), 8);
-        for (int w = 1; w <= 2; ++w)
-            for (int c = 1; c <= 4; ++c)
+        for (int w = 0; w < 2; ++w)
+            for (int c = 0; c < 4; ++c)
                 QVERIFY(m_wave->channelItem(w, c)->isChecked());
     }
 
@@ -509,7 +518,7 @@ private slots:
     {
         const QStringList files = samples(4);
         view(files.mid(0, 2));
-        m_wave->W1Ch2->trigger(); // hidden while bold is chosen: keeps width 1
+        action("W1Ch2")->trigger(); // hidden while bold is chosen: keeps width 1
         m_wave->Bold1->trigger();
         QVERIFY(m_wave->Bold1->isChecked());
         for (int i = 0; i < 20; ++i)
@@ -559,8 +568,8 @@ private slots:
         QCOMPARE(m_view->waveRecords[1], SignatureRecord{});
         QCOMPARE(m_view->waveRecords[3], SignatureRecord{});
         QCOMPARE(m_view->waveRecords[2], makeSampleSignature(2)); // the rest goes on
-        QVERIFY(!m_wave->isUnreadable(1) && m_wave->isUnreadable(2) && !m_wave->isUnreadable(3) &&
-                m_wave->isUnreadable(4));
+        QVERIFY(!m_wave->isUnreadable(0) && m_wave->isUnreadable(1) && !m_wave->isUnreadable(2) &&
+                m_wave->isUnreadable(3));
 
         // The unreadable waves draw nothing, list nothing in the legend and
         // offer nothing to tick; their menus stay, so the numbering stays plain.
@@ -571,22 +580,22 @@ private slots:
             QCOMPARE(series(i)->count(), unread ? 0 : 448);
             QCOMPARE(chart()->isActive(i), !unread);
             QCOMPARE(chart()->chart()->legend()->markers(series(i)).first()->isVisible(), !unread);
-            QAction* item = m_wave->channelItem(i / 4 + 1, i % 4 + 1);
+            QAction* item = m_wave->channelItem(i / 4, i % 4);
             QCOMPARE(item->isChecked(), !unread);
             QCOMPARE(item->isEnabled(), !unread);
         }
-        m_wave->W2Ch1->trigger(); // a disabled item does nothing
+        action("W2Ch1")->trigger(); // a disabled item does nothing
         QVERIFY(!chart()->isActive(4));
-        QVERIFY(!m_wave->W2Ch1->isChecked());
+        QVERIFY(!action("W2Ch1")->isChecked());
 
         // Readable again on the next showing: the wave comes back whole.
         m_wave->close();
         QVERIFY(QFile::copy(files[1], gone));
         view({files[0], gone, files[2]});
         QCOMPARE(activeCount(), 12);
-        for (int c = 1; c <= 4; ++c)
-            QVERIFY(m_wave->channelItem(2, c)->isChecked() && m_wave->channelItem(2, c)->isEnabled());
-        QVERIFY(!m_wave->isUnreadable(2));
+        for (int c = 0; c < 4; ++c)
+            QVERIFY(m_wave->channelItem(1, c)->isChecked() && m_wave->channelItem(1, c)->isEnabled());
+        QVERIFY(!m_wave->isUnreadable(1));
     }
 
     void oneUnreadableFileSaysSoInTheLabel()
@@ -597,13 +606,13 @@ private slots:
         // Not a record of blank texts and zero peaks.
         QCOMPARE(m_wave->RecordLbl->text(), QStringLiteral("gone.wav  (file could not be read)"));
         QCOMPARE(activeCount(), 0);
-        QVERIFY(!m_wave->W1Ch1->isEnabled());
+        QVERIFY(!action("W1Ch1")->isEnabled());
 
         // Stepping on to a readable file shows it as usual.
         m_wave->Next2->trigger();
         QVERIFY(m_wave->RecordLbl->text().startsWith(QLatin1String("Time: ")));
         QCOMPARE(activeCount(), 4);
-        QVERIFY(m_wave->W1Ch1->isEnabled() && m_wave->W1Ch1->isChecked());
+        QVERIFY(action("W1Ch1")->isEnabled() && action("W1Ch1")->isChecked());
     }
 
     void unreadableFirstWaveLeavesTheScaleToTheNextOne()

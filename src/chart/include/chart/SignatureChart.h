@@ -41,8 +41,8 @@ public:
     explicit SignatureChart(QWidget* parent = nullptr);
     ~SignatureChart() override;
 
-    // Series index of wave (1..5) and channel (1..4).
-    static constexpr int seriesIndex(int wave, int channel) { return 4 * (wave - 1) + (channel - 1); }
+    // Series index of wave (0..4) and channel (0..3).
+    static constexpr int seriesIndex(int wave, int channel) { return 4 * wave + channel; }
     // The line colour the series of index (0..19) is drawn in on screen.
     static QColor seriesColour(int index);
     // Its colour on white paper, in a file or on a page: the screen colour

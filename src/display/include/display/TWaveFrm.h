@@ -81,16 +81,6 @@ public:
     QAction* Exit1 = nullptr;
     QMenu* Edit1 = nullptr;
     QAction* CopyChart1 = nullptr;
-    QMenu* Wave1 = nullptr;
-    QMenu* Wave2 = nullptr;
-    QMenu* Wave3 = nullptr;
-    QMenu* Wave4 = nullptr;
-    QMenu* Wave5 = nullptr;
-    QAction *W1Ch1 = nullptr, *W1Ch2 = nullptr, *W1Ch3 = nullptr, *W1Ch4 = nullptr;
-    QAction *W2Ch1 = nullptr, *W2Ch2 = nullptr, *W2Ch3 = nullptr, *W2Ch4 = nullptr;
-    QAction *W3Ch1 = nullptr, *W3Ch2 = nullptr, *W3Ch3 = nullptr, *W3Ch4 = nullptr;
-    QAction *W4Ch1 = nullptr, *W4Ch2 = nullptr, *W4Ch3 = nullptr, *W4Ch4 = nullptr;
-    QAction *W5Ch1 = nullptr, *W5Ch2 = nullptr, *W5Ch3 = nullptr, *W5Ch4 = nullptr;
     QMenu* Options1 = nullptr;
     QAction* Bold1 = nullptr;
     QAction* HideLegend1 = nullptr;
@@ -98,35 +88,19 @@ public:
     QAction* Next2 = nullptr;
     QAction* Previous1 = nullptr;
 
-    // The menu of wave (1..5) and its item of channel (1..4).
-    QMenu* waveMenu(int wave) const;
-    QAction* channelItem(int wave, int channel) const;
+    // The menu of wave (0..4, "Wave1" to "Wave5") and its item of channel
+    // (0..3, "W1Ch1" to "W5Ch4").
+    QMenu* waveMenu(int wave) const { return m_waveMenus.at(static_cast<std::size_t>(wave)); }
+    QAction* channelItem(int wave, int channel) const
+    {
+        return m_channelItems.at(static_cast<std::size_t>(wave)).at(static_cast<std::size_t>(channel));
+    }
 
     void FormCreate();
     void FormShow();
     // The load pass: reads the files handed over by View and shows them.
     void TMR_InitTimer();
 
-    void W1Ch1Click() { toggleChannel(1, 1); }
-    void W1Ch2Click() { toggleChannel(1, 2); }
-    void W1Ch3Click() { toggleChannel(1, 3); }
-    void W1Ch4Click() { toggleChannel(1, 4); }
-    void W2Ch1Click() { toggleChannel(2, 1); }
-    void W2Ch2Click() { toggleChannel(2, 2); }
-    void W2Ch3Click() { toggleChannel(2, 3); }
-    void W2Ch4Click() { toggleChannel(2, 4); }
-    void W3Ch1Click() { toggleChannel(3, 1); }
-    void W3Ch2Click() { toggleChannel(3, 2); }
-    void W3Ch3Click() { toggleChannel(3, 3); }
-    void W3Ch4Click() { toggleChannel(3, 4); }
-    void W4Ch1Click() { toggleChannel(4, 1); }
-    void W4Ch2Click() { toggleChannel(4, 2); }
-    void W4Ch3Click() { toggleChannel(4, 3); }
-    void W4Ch4Click() { toggleChannel(4, 4); }
-    void W5Ch1Click() { toggleChannel(5, 1); }
-    void W5Ch2Click() { toggleChannel(5, 2); }
-    void W5Ch3Click() { toggleChannel(5, 3); }
-    void W5Ch4Click() { toggleChannel(5, 4); }
     void Bold1Click();
     void HideLegend1Click();
     void BBtn_NextClick();
@@ -146,10 +120,10 @@ public:
     void Print1Click();
     void PrintSignaturePage();
 
-    // Whether the file of wave (1..5) could not be read by the last pass that
+    // Whether the file of wave (0..4) could not be read by the last pass that
     // read it: such a wave is shown empty, without legend entries or channel
     // items to tick, and printed as unreadable.
-    bool isUnreadable(int wave) const { return m_unreadable.at(static_cast<std::size_t>(wave - 1)); }
+    bool isUnreadable(int wave) const { return m_unreadable.at(static_cast<std::size_t>(wave)); }
     const UnreadableWaves& unreadableWaves() const { return m_unreadable; }
 
     // Shows text in the record label, in the largest type (up to its designed
@@ -165,12 +139,16 @@ private:
     void buildControls();
     void buildMenus();
     void connectHandlers();
+    // A channel item chosen: its tick and its curve flip (wave 0..4, channel 0..3).
     void toggleChannel(int wave, int channel);
     void stepFileList(int delta);
     void fitRecordLabel();
-    // Shows the menus of waves 1..count, with items to tick for the readable ones.
+    // Shows the menus of the first count waves, with items to tick for the readable ones.
     void showWaveMenus(int count);
 
+    std::array<QMenu*, MaxWaves> m_waveMenus{};
+    // Each wave's channel items, one table with one handler.
+    std::array<std::array<QAction*, SignatureRecord::ChannelCount>, MaxWaves> m_channelItems{};
     WaveView& m_view;
     SignatureRecord& m_reading;
     FileListCursor& m_files;
