@@ -150,9 +150,6 @@ void MainListHost::replaceList(const std::vector<std::string>& paths)
         items << fromPath(p);
     m_c.list.addItems(items);
     makeFirstItemCurrent(m_c.list);
-    m_c.folderListing.clear();
-    for (const std::string& p : paths)
-        m_c.folderListing.addItem(fromPath(p.substr(p.rfind('/') + 1)));
 }
 
 void makeFirstItemCurrent(QListWidget& list)

@@ -25,8 +25,7 @@ struct MainListControls
     QFrame& progressPanel;
     QProgressBar& progressBar;
     SchedulePanel& schedulePanel;
-    QListWidget& folderListing; // the names the schedule last listed in its read folder
-    QTimer& timer;              // the schedule's one-second tick
+    QTimer& timer; // the schedule's one-second tick
 };
 
 // What the batch conversion and the auto schedule ask of the main window,

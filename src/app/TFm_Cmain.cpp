@@ -35,8 +35,7 @@ TFm_Cmain::TFm_Cmain(SettingsRecord& settings, SignatureRecord& record, OtherWin
     buildMenus();
     buildSchedulePanel();
     m_host = std::make_unique<MainListHost>(MainListControls{*this, *m_anchors, *ListBox1, *m_cursor, *Pn_Convert,
-                                                             *ProgressBar1, *static_cast<SchedulePanel*>(Pn_ASMsg),
-                                                             *FileListBox1, *TMR_AS},
+                                                             *ProgressBar1, *m_schedulePanel, *TMR_AS},
                                             m_settings);
     m_schedule = std::make_unique<ScheduleEngine>(*m_host, m_systemClock, m_settings, m_record);
     acceptFileDrops(*ListBox1, [this](const QList<QUrl>& urls) { dropUrls(urls); });
@@ -77,7 +76,7 @@ void TFm_Cmain::connectHandlers()
     on(SetInterval1, &QAction::triggered, &TFm_Cmain::SetInterval1Click);
     on(Start1, &QAction::triggered, &TFm_Cmain::Start1Click);
     on(Stop1, &QAction::triggered, &TFm_Cmain::Stop1Click);
-    on(Btn_Stop, &QPushButton::clicked, &TFm_Cmain::Btn_StopClick);
+    on(m_schedulePanel->Btn_Stop, &QPushButton::clicked, &TFm_Cmain::Btn_StopClick);
     on(TMR_AS, &QTimer::timeout, &TFm_Cmain::TMR_ASTimer);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this,
             guarded(this, [this](QListWidgetItem* item) { ListBox1DblClick(item); }));

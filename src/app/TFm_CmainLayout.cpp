@@ -100,9 +100,8 @@ void TFm_Cmain::buildPanels(QWidget& client)
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
-    Pn_ASMsg = panel<SchedulePanel>(&client, "Pn_ASMsg");
-    FileListBox1 = makeWidget<QListWidget>(&client, "FileListBox1");
-    FileListBox1->hide();
+    m_schedulePanel = panel<SchedulePanel>(&client, "Pn_ASMsg");
+    Pn_ASMsg = m_schedulePanel;
 }
 
 void TFm_Cmain::setTabOrders()
@@ -112,8 +111,7 @@ void TFm_Cmain::setTabOrders()
     setTabOrder(Btn_Convert, Btn_Clear);
     setTabOrder(Btn_Clear, Btn_Remove);
     setTabOrder(Btn_Remove, Pn_Convert);
-    setTabOrder(Pn_Convert, FileListBox1);
-    setTabOrder(FileListBox1, Pn_ASMsg);
+    setTabOrder(Pn_Convert, Pn_ASMsg);
     setTabOrder(Pn_ASMsg, Btn_View);
     setTabOrder(Btn_View, Btn_ConvertSelected);
 }
@@ -152,20 +150,5 @@ void TFm_Cmain::buildMenus()
 
 void TFm_Cmain::buildSchedulePanel()
 {
-    // The panel's controls under the names the rest of the program uses.
-    auto* p = static_cast<SchedulePanel*>(Pn_ASMsg);
-    Pn_ASLed = p->Pn_ASLed;
-    Label8 = p->Label8;
-    Lb_ASProblem = p->Lb_ASProblem;
-    Bevel1 = p->Bevel1;
-    Label4 = p->Label4;
-    Label5 = p->Label5;
-    Pn_ScTime = p->Pn_ScTime;
-    Label6 = p->Label6;
-    Label3 = p->Label3;
-    Pn_Remain = p->Pn_Remain;
-    Label7 = p->Label7;
-    Btn_Stop = p->Btn_Stop;
-
     TMR_AS->setInterval(1000);
 }

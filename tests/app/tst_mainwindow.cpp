@@ -124,8 +124,7 @@ private slots:
                                       {"Btn_ConvertSelected", {338, 326, 64, 25}, A::BottomRight, "Convert"},
                                       {"Btn_Convert", {413, 326, 70, 25}, A::BottomRight, "&Convert All"},
                                       {"Pn_Convert", {123, 62, 124, 52}, A::TopLeft},
-                                      {"Pn_ASMsg", {298, 20, 205, 196}, A::TopRight},
-                                      {"FileListBox1", {429, 80, 94, 196}, A::TopLeft}};
+                                      {"Pn_ASMsg", {298, 20, 205, 196}, A::TopRight}};
         QCOMPARE(std::size(TFm_Cmain::Layout), std::size(designed));
         for (std::size_t i = 0; i < std::size(designed); ++i) {
             const Placement& table = TFm_Cmain::Layout[i];
@@ -145,7 +144,8 @@ private slots:
         }
         QVERIFY(!cmain()->Pn_Convert->isVisible());
         QVERIFY(!cmain()->Pn_ASMsg->isVisible());
-        QVERIFY(!cmain()->FileListBox1->isVisible());
+        // No hidden copy of the schedule's folder listing behind the list.
+        QVERIFY(!cmain()->findChild<QListWidget*>(QStringLiteral("FileListBox1")));
         QVERIFY(!cmain()->TMR_AS->isActive());
         QVERIFY(!cmain()->Schedule1->menuAction()->isVisible());
         QCOMPARE(cmain()->Schedule1->title(), QStringLiteral("&Schedule"));
@@ -275,11 +275,9 @@ private slots:
     // and each keeping its distances to its anchored edges at any size.
     void layoutTableKeepsItsShape()
     {
-        QCOMPARE(layoutchecks::outside(TFm_Cmain::Layout, TFm_Cmain::ClientSize),
-                 QStringList({QStringLiteral("FileListBox1")})); // hidden, past the right edge
+        QCOMPARE(layoutchecks::outside(TFm_Cmain::Layout, TFm_Cmain::ClientSize), QStringList());
         QCOMPARE(layoutchecks::overlaps(TFm_Cmain::Layout),
-                 QStringList({QStringLiteral("ListBox1/Pn_Convert"), QStringLiteral("ListBox1/Pn_ASMsg"),
-                              QStringLiteral("ListBox1/FileListBox1"), QStringLiteral("Pn_ASMsg/FileListBox1")}));
+                 QStringList({QStringLiteral("ListBox1/Pn_Convert"), QStringLiteral("ListBox1/Pn_ASMsg")}));
         QWidget* client = cmain()->centralWidget();
         for (const QSize outer : {QSize(700, 500), QSize(458, 306), QSize(1024, 380)}) {
             cmain()->resize(outer);

@@ -49,6 +49,15 @@ class ScheduleTest : public QObject
     ManualClock m_clock;
 
     TFm_Cmain* cmain() const { return m_program->Fm_Cmain.get(); }
+    // A control of the schedule's panel, found by its designed name.
+    template <class Control> Control* panelControl(const char* name) const
+    {
+        auto* found = cmain()->findChild<Control*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QLabel* panelLabel(const char* name) const { return panelControl<QLabel>(name); }
     SettingsRecord& settings() const { return m_program->ConverterSettings; }
 
     QString iniText() const
@@ -168,12 +177,12 @@ private slots:
     {
         QVERIFY(!cmain()->Schedule1->menuAction()->isVisible());
         QVERIFY(!cmain()->Pn_ASMsg->isVisible());
-        QCOMPARE(cmain()->Pn_ScTime->text(), QStringLiteral("0000"));
-        QCOMPARE(cmain()->Pn_Remain->text(), QStringLiteral("0000"));
-        QCOMPARE(cmain()->Pn_ScTime->palette().color(QPalette::Window), QColor(0, 0, 128));
-        QCOMPARE(cmain()->Pn_Remain->palette().color(QPalette::Window), QColor(0, 128, 0));
-        QCOMPARE(cmain()->Label3->text(), QStringLiteral("NEXT BACKUP MIN. LEFT "));
-        QCOMPARE(cmain()->Btn_Stop->geometry(), QRect(69, 159, 75, 25));
+        QCOMPARE(panelLabel("Pn_ScTime")->text(), QStringLiteral("0000"));
+        QCOMPARE(panelLabel("Pn_Remain")->text(), QStringLiteral("0000"));
+        QCOMPARE(panelLabel("Pn_ScTime")->palette().color(QPalette::Window), QColor(0, 0, 128));
+        QCOMPARE(panelLabel("Pn_Remain")->palette().color(QPalette::Window), QColor(0, 128, 0));
+        QCOMPARE(panelLabel("Label3")->text(), QStringLiteral("NEXT BACKUP MIN. LEFT "));
+        QCOMPARE(panelControl<QPushButton>("Btn_Stop")->geometry(), QRect(69, 159, 75, 25));
         QCOMPARE(cmain()->TMR_AS->interval(), 1000);
         QVERIFY(!cmain()->TMR_AS->isActive());
     }
@@ -196,20 +205,20 @@ private slots:
 
         cmain()->TMR_ASTimer();
         QVERIFY(cmain()->Pn_ASMsg->isVisible());
-        QCOMPARE(cmain()->Pn_ScTime->text(), QStringLiteral("2"));
-        QCOMPARE(cmain()->Pn_Remain->text(), QStringLiteral("2"));
-        QCOMPARE(cmain()->Pn_ASLed->palette().color(QPalette::Window), QColor(0, 255, 0));
+        QCOMPARE(panelLabel("Pn_ScTime")->text(), QStringLiteral("2"));
+        QCOMPARE(panelLabel("Pn_Remain")->text(), QStringLiteral("2"));
+        QCOMPARE(panelControl<QFrame>("Pn_ASLed")->palette().color(QPalette::Window), QColor(0, 255, 0));
 
         m_clock.t += 2.0 / 1440;
         cmain()->TMR_ASTimer();
-        QCOMPARE(cmain()->Pn_Remain->text(), QStringLiteral("0"));
-        QCOMPARE(cmain()->Pn_ASLed->palette().color(QPalette::Window), QColor(Qt::black));
+        QCOMPARE(panelLabel("Pn_Remain")->text(), QStringLiteral("0"));
+        QCOMPARE(panelControl<QFrame>("Pn_ASLed")->palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(QDir(m_dir->filePath(QStringLiteral("out"))).entryList(QDir::Files),
                  QStringList({QStringLiteral("H0001.csv"), QStringLiteral("h0002.csv")}));
         QVERIFY(cmain()->TMR_AS->isActive());
         QVERIFY(!cmain()->Pn_Convert->isVisible());
 
-        QTest::mouseClick(cmain()->Btn_Stop, Qt::LeftButton);
+        QTest::mouseClick(panelControl<QPushButton>("Btn_Stop"), Qt::LeftButton);
         QVERIFY(!cmain()->TMR_AS->isActive());
         QVERIFY(!cmain()->Pn_ASMsg->isVisible());
         for (QObject* o : scheduleControls())
@@ -286,7 +295,7 @@ private slots:
         QCOMPARE(QDir(m_dir->filePath(QStringLiteral("out"))).entryList(QDir::Files).size(), 2);
         QCOMPARE(cmain()->ListBox1->count(), 2);
         QCOMPARE(cmain()->ListBox1->currentRow(), 0);
-        QTest::mouseClick(cmain()->Btn_Stop, Qt::LeftButton);
+        QTest::mouseClick(panelControl<QPushButton>("Btn_Stop"), Qt::LeftButton);
         // So Remove after the schedule removes the first file, not nothing.
         QTest::mouseClick(cmain()->Btn_Remove, Qt::LeftButton);
         QCOMPARE(cmain()->ListBox1->count(), 1);

@@ -20,6 +20,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class SchedulePanel;
 class OtherWindows;
 class SignatureRecord;
 struct SettingsRecord;
@@ -45,8 +46,7 @@ public:
     static constexpr const char* SaveFilter = "Comma Delimited File (*.csv)|*.csv";
 
     // The client area's controls at their designed places. The progress panel
-    // and the schedule panel lie over the list, and the hidden listing of the
-    // schedule's folder runs past the right edge, as designed.
+    // and the schedule panel lie over the list, as designed.
     static constexpr Placement Layout[] = {
         {"Label1", {418, 2, 72, 13}, Anchors::TopRight, "Selected file(s):"},
         {"Lb_Note", {497, 2, 3, 13}, Anchors::TopRight, " "},
@@ -59,7 +59,6 @@ public:
         {"Btn_Convert", {413, 326, 70, 25}, Anchors::BottomRight, "&Convert All"},
         {"Pn_Convert", {123, 62, 124, 52}, Anchors::TopLeft},
         {"Pn_ASMsg", {298, 20, 205, 196}, Anchors::TopRight},
-        {"FileListBox1", {429, 80, 94, 196}, Anchors::TopLeft},
     };
 
     TFm_Cmain(SettingsRecord& settings, SignatureRecord& record, OtherWindows& windows);
@@ -78,20 +77,8 @@ public:
     QFrame* Pn_Convert = nullptr;
     QLabel* Label2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    // The schedule's status panel; its controls live in it.
     QFrame* Pn_ASMsg = nullptr;
-    QFrame* Pn_ASLed = nullptr;
-    QLabel* Label8 = nullptr;
-    QFrame* Bevel1 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Pn_ScTime = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Pn_Remain = nullptr;
-    QLabel* Label7 = nullptr;
-    QPushButton* Btn_Stop = nullptr;
-    QLabel* Lb_ASProblem = nullptr; // why the read folder could not be listed
-    QListWidget* FileListBox1 = nullptr;
     QTimer* TMR_AS = nullptr;
 
     QMenu* File1 = nullptr;
@@ -145,7 +132,7 @@ protected:
 
 private:
     void buildControls();
-    // The progress panel, the schedule panel and the schedule's hidden folder listing.
+    // The progress panel and the schedule panel.
     void buildPanels(QWidget& client);
     void setTabOrders();
     void buildMenus();
@@ -163,6 +150,7 @@ private:
     SignatureRecord& m_record;
     OtherWindows& m_windows;
     Anchors* m_anchors = nullptr;
+    SchedulePanel* m_schedulePanel = nullptr; // Pn_ASMsg as what it is
     std::unique_ptr<ListWidgetCursor> m_cursor;
     bool m_placed = false;
     SystemClock m_systemClock;
