@@ -29,7 +29,6 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -101,23 +100,6 @@ std::optional<QPageSize> parsePageSize(const QString& name)
             return QPageSize(size);
     }
     return std::nullopt;
-}
-
-// The default title is what the title dialog offers.
-QString defaultTitle()
-{
-    for (const Placement& p : TFm_TitleEnter::Layout)
-        if (std::strcmp(p.name, "Ed_PrtTitle") == 0)
-            return QString::fromLatin1(p.text);
-    return QString();
-}
-
-QSize displayChartSize()
-{
-    for (const Placement& p : TWaveFrm::Layout)
-        if (std::strcmp(p.name, "WaveChrt") == 0)
-            return p.designed.size();
-    return {};
 }
 
 // The command line as QCommandLineParser reads it: options in any order,
@@ -261,7 +243,7 @@ bool parse(int argc, char** argv, ExportCommand& command)
         command.help = true;
         return true;
     }
-    command.title = defaultTitle();
+    command.title = QString::fromLatin1(TFm_TitleEnter::DefaultTitle);
     command.files = parser.positionalArguments();
     return takeOutputs(parser, o, command) && takeShape(parser, o, command) && complete(parser, o, command);
 }
@@ -320,7 +302,7 @@ bool drawFiles(const QStringList& files, SignatureChart& chart, Drawn& drawn)
     drawn.view.viewFileCount = static_cast<std::int16_t>(drawn.count);
     for (int k = 0; k < drawn.count; ++k)
         drawn.view.viewFileNames[static_cast<std::size_t>(k)] = toPath(files[k]);
-    chart.resize(displayChartSize());
+    chart.resize(TWaveFrm::ChartPlace.size());
     startWaveChart(chart);
     auto reading = std::make_unique<SignatureRecord>();
     const QStringList unreadable =

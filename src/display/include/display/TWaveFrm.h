@@ -41,11 +41,13 @@ class TWaveFrm : public QDialog
 public:
     // The client area below the menu bar.
     static constexpr QSize ClientSize{790, 552};
+    // The chart as designed, below the record label; --export draws at this size.
+    static constexpr QRect ChartPlace{0, 30, 790, 522};
     // The client area's controls at their designed places. The arrow buttons
     // lie on the record label's line and "Printing..." over the chart, as
     // designed.
     static constexpr Placement Layout[] = {
-        {"WaveChrt", {0, 30, 790, 522}, Anchors::All},
+        {"WaveChrt", ChartPlace, Anchors::All},
         {"RecordLbl", {0, 0, 790, 30}, Anchors::Left | Anchors::Top | Anchors::Right, "Record Label Here"},
         {"BBtn_Prev", {725, 3, 29, 24}, Anchors::TopRight},
         {"BBtn_Next", {757, 3, 29, 24}, Anchors::TopRight},
