@@ -1,6 +1,6 @@
-#include "CommandExport.h"
 #include "app/Program.h"
 #include "app/TFm_Cmain.h"
+#include "commandexport/CommandExport.h"
 #include "common/StandardDescriptors.h"
 #include "ui/AppInfo.h"
 #include "ui/ErrorGuard.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 // quorvex-dravel --export / --print-pdf: the signature display's chart, or its
 // printed page, written to a file for the files named, without a window.
 
@@ -15,3 +17,8 @@ bool isCommandExport(int argc, char** argv);
 // signature record, 128+N when stopped by signal N. Makes its own QApplication,
 // always on the offscreen platform.
 int runCommandExport(int argc, char** argv);
+
+// The same command within a running QApplication, for tests and callers that
+// have one: arguments as QCoreApplication::arguments() gives them, the
+// program's name first. Stop signals are the caller's to catch.
+int exportCommand(const QStringList& arguments);

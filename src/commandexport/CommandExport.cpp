@@ -1,4 +1,4 @@
-#include "CommandExport.h"
+#include "commandexport/CommandExport.h"
 
 #include "chart/ExportColours.h"
 #include "chart/SignatureChart.h"
@@ -229,13 +229,14 @@ QStringList argumentList(int argc, char** argv)
     return args;
 }
 
-// Fills command from the arguments, or says what is wrong and returns false.
-bool parse(int argc, char** argv, ExportCommand& command)
+// Fills command from the arguments (the program's name first), or says what is
+// wrong and returns false.
+bool parse(const QStringList& arguments, ExportCommand& command)
 {
     const Options o;
     QCommandLineParser parser;
     o.addTo(parser);
-    if (!parser.parse(argumentList(argc, argv))) {
+    if (!parser.parse(arguments)) {
         say(QStringLiteral("quorvex-dravel: %1").arg(parser.errorText()));
         return false;
     }
@@ -467,13 +468,13 @@ bool isCommandExport(int argc, char** argv)
     return false;
 }
 
-int runCommandExport(int argc, char** argv)
+namespace {
+
+// Parses the command line; a usage error or --help ends the command here,
+// with its status.
+std::optional<int> parseOrEnd(const QStringList& arguments, ExportCommand& command)
 {
-    // From the start, a stop ends the run between two steps: no output half
-    // written, no temporary file left behind.
-    catchStopSignals();
-    ExportCommand command;
-    if (!parse(argc, argv, command)) {
+    if (!parse(arguments, command)) {
         say(QStringLiteral("Try 'quorvex-dravel --help'."));
         return UsageStatus;
     }
@@ -481,6 +482,27 @@ int runCommandExport(int argc, char** argv)
         std::fputs(Usage, stdout);
         return 0;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+int exportCommand(const QStringList& arguments)
+{
+    ExportCommand command;
+    if (const std::optional<int> ended = parseOrEnd(arguments, command))
+        return *ended;
+    return run(command);
+}
+
+int runCommandExport(int argc, char** argv)
+{
+    // From the start, a stop ends the run between two steps: no output half
+    // written, no temporary file left behind.
+    catchStopSignals();
+    ExportCommand command;
+    if (const std::optional<int> ended = parseOrEnd(argumentList(argc, argv), command))
+        return *ended;
     choosePlatform();
     // Qt sees only the program's name: a file named like one of its own
     // options (-style, -platform) stays a file.
