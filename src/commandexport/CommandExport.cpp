@@ -1,6 +1,5 @@
 #include "commandexport/CommandExport.h"
 
-#include "chart/ExportColours.h"
 #include "chart/SignatureChart.h"
 #include "common/CommandOutput.h"
 #include "common/StopSignals.h"
@@ -11,7 +10,6 @@
 #include "display/WaveLoad.h"
 #include "display/WavePrintPage.h"
 #include "display/WaveView.h"
-#include "metafile/EmfPaintDevice.h"
 #include "metafile/EmfPicture.h"
 #include "qtcore/LocalPath.h"
 #include "signature/SignatureFile.h"
@@ -314,26 +312,9 @@ bool drawFiles(const QStringList& files, SignatureChart& chart, Drawn& drawn)
     return unreadable.isEmpty();
 }
 
-// The chart as the printout draws it: the picture it would write before
-// printing, kept in memory instead of a file in the current directory.
-EmfPicture chartPicture(SignatureChart& chart)
-{
-    EmfPaintDevice device(chart.size());
-    {
-        const ExportColoursGuard paperColours(chart);
-        QPainter painter(&device);
-        chart.renderChart(&painter, QRectF(QPointF(0, 0), QSizeF(chart.size())));
-    }
-    EmfPicture picture;
-    if (const IoResult loaded = picture.load(device.data()); !loaded)
-        throw SystemError("The chart could not be drawn for the page: " +
-                          (device.errorString().isEmpty() ? loaded.reason : device.errorString().toStdString()));
-    return picture;
-}
-
 void writePage(SignatureChart& chart, const Drawn& drawn, const ExportCommand& command)
 {
-    const EmfPicture picture = chartPicture(chart);
+    const EmfPicture picture = pagePicture(chart);
     const QList<DetailRow> rows =
         detailRows(drawn.view.waveRecords, drawn.count, drawn.unreadable, drawn.view.viewFileNames);
     QByteArray bytes;

@@ -3,6 +3,7 @@
 #include "qtcore/LocalPath.h"
 
 #include "PrintedTexts.h"
+#include "chart/ExportColours.h"
 #include "chart/SignatureChart.h"
 #include "common/SystemError.h"
 #include "display/WaveRecords.h"
@@ -41,14 +42,15 @@ QString fileNamed(const QString& path)
     return QDir::current().absoluteFilePath(path);
 }
 
-} // namespace
-
-void writeChartPicture(SignatureChart& chart, const QString& path)
+void drawChart(SignatureChart& chart, EmfPaintDevice& picture)
 {
-    EmfPaintDevice picture(chart.size());
     QPainter painter(&picture);
     chart.renderChart(&painter, QRectF(QPointF(0, 0), QSizeF(chart.size())));
-    painter.end();
+}
+
+// The file is replaced only once complete.
+void saveChartPicture(EmfPaintDevice& picture, const QString& path)
+{
     if (const IoResult written = picture.save(path); !written) {
         const QString why =
             picture.errorString().isEmpty() ? QString::fromLocal8Bit(written.reason.c_str()) : picture.errorString();
@@ -58,6 +60,15 @@ void writeChartPicture(SignatureChart& chart, const QString& path)
     }
 }
 
+} // namespace
+
+void writeChartPicture(SignatureChart& chart, const QString& path)
+{
+    EmfPaintDevice picture(chart.size());
+    drawChart(chart, picture);
+    saveChartPicture(picture, path);
+}
+
 EmfPicture readChartPicture(const QString& path)
 {
     EmfPicture picture;
@@ -65,6 +76,22 @@ EmfPicture readChartPicture(const QString& path)
         throw SystemError(QStringLiteral("The chart could not be read from \"%1\" for printing: %2")
                               .arg(fileNamed(path), QString::fromLocal8Bit(read.reason.c_str()))
                               .toStdString());
+    return picture;
+}
+
+EmfPicture pagePicture(SignatureChart& chart, const QString& savedAs)
+{
+    EmfPaintDevice device(chart.size());
+    {
+        const ExportColoursGuard paperColours(chart);
+        drawChart(chart, device);
+    }
+    if (!savedAs.isEmpty())
+        saveChartPicture(device, savedAs);
+    EmfPicture picture;
+    if (const IoResult loaded = picture.load(device.data()); !loaded)
+        throw SystemError("The chart could not be drawn for the page: " +
+                          (device.errorString().isEmpty() ? loaded.reason : device.errorString().toStdString()));
     return picture;
 }
 

@@ -1,6 +1,5 @@
 #include "WavePrinting.h"
 
-#include "chart/ExportColours.h"
 #include "chart/SignatureChart.h"
 #include "common/SystemError.h"
 #include "display/TFm_TitleEnter.h"
@@ -43,10 +42,7 @@ void WavePrinting::print(QWidget* parent, SignatureChart& chart, const WaveView&
 {
     // Closed by its close box, the dialog still goes on to print the edit's text.
     m_title.exec();
-    {
-        const ExportColoursGuard paperColours(chart);
-        writeChartPicture(chart, QString::fromLatin1(ChartPictureName));
-    }
+    m_picture = pagePicture(chart, QString::fromLatin1(ChartPictureName));
     // The chart shows its own colours again before the print dialog opens.
     QCoreApplication::processEvents();
     printPage(parent, view, unreadable, busy);
@@ -62,7 +58,7 @@ void WavePrinting::printPage(QWidget* parent, const WaveView& view, const Unread
 
     // Everything that can fail is done before the document starts, so a
     // failure prints nothing rather than half a page.
-    const EmfPicture chart = readChartPicture(QString::fromLatin1(ChartPictureName));
+    const EmfPicture chart = m_picture ? *m_picture : readChartPicture(QString::fromLatin1(ChartPictureName));
     const QString title = m_title.Ed_PrtTitle->text();
     const QList<DetailRow> rows = detailRows(view.waveRecords, view.viewFileCount, unreadable, view.viewFileNames);
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "display/WaveLoad.h"
+#include "metafile/EmfPicture.h"
 
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QPrinter;
@@ -21,11 +23,13 @@ public:
     explicit WavePrinting(TFm_TitleEnter& title);
     ~WavePrinting();
 
-    // Asks for the title, writes the chart as a picture and prints the page.
-    // busy is shown over the chart while the page is composed.
+    // Asks for the title, makes the chart's page picture (leaving a copy in
+    // the current folder) and prints the page from it. busy is shown over the
+    // chart while the page is composed.
     void print(QWidget* parent, SignatureChart& chart, const WaveView& view, const UnreadableWaves& unreadable,
                QFrame& busy);
-    // Prints the page from the picture written last, after the print dialog.
+    // Prints the page from the picture made last (read back from the current
+    // folder when this display has made none yet), after the print dialog.
     void printPage(QWidget* parent, const WaveView& view, const UnreadableWaves& unreadable, QFrame& busy);
 
 private:
@@ -33,4 +37,5 @@ private:
 
     TFm_TitleEnter& m_title;
     std::unique_ptr<QPrinter> m_printer;
+    std::optional<EmfPicture> m_picture; // the page picture made last
 };

@@ -646,26 +646,26 @@ private slots:
         QCOMPARE(m_f->chart()->exportColours(), screen);
         QVERIFY(QDir(m_f->path({})).rmdir(QStringLiteral("WaveChrt.EMF")));
 
-        // The picture is damaged before it is read back.
+        // The page comes from the picture made in memory, not from the copy
+        // left in the folder: that copy damaged meanwhile changes nothing.
         m_printing->whileOpen = [&] {
             QFile f(picture);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("not a metafile");
         };
-        m_f->dialogs->expectError();
-        print(QStringLiteral("noread.pdf"));
-        QVERIFY(m_f->dialogs->last(ScriptedDialogs::Kind::Error)->text.contains(picture));
-        QVERIFY(!QFileInfo::exists(m_printing->output));
-        QCOMPARE(m_panelShows, 0);
+        print(QStringLiteral("frommemory.pdf"));
+        QVERIFY(QFileInfo(m_printing->output).size() > 0);
+        QCOMPARE(chartWords(pdfWords(m_printing->output)).count(QStringLiteral("Ch1")), 1);
         m_printing->whileOpen = nullptr;
 
         // The printer refuses the document: the panel goes away again.
+        const int panelShowsBefore = m_panelShows;
         m_f->dialogs->expectError();
         m_printing->output = m_f->path(QStringLiteral("missing/dir/page.pdf"));
         answerTitle();
         m_f->wave->Print1->trigger();
         QVERIFY(m_f->dialogs->last(ScriptedDialogs::Kind::Error)->text.contains(QLatin1String("missing/dir/page.pdf")));
-        QCOMPARE(m_panelShows, 1);
+        QCOMPARE(m_panelShows, panelShowsBefore + 1);
         QVERIFY(m_f->wave->Pn_Printing->isHidden());
         QCOMPARE(m_f->chart()->exportColours(), screen);
     }

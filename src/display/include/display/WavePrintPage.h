@@ -31,6 +31,13 @@ void writeChartPicture(SignatureChart& chart, const QString& path);
 // file and the reason when it cannot be read or is damaged.
 EmfPicture readChartPicture(const QString& path);
 
+// The chart as a page shows it: drawn now, at its size on screen, in paper
+// colours, as an enhanced metafile in memory. Every page, printed or written
+// as PDF, is composed from this picture; savedAs, when given, also receives
+// its bytes (Print leaves the picture in the current folder). Throws
+// SystemError naming the file, or the drawing, and the reason.
+EmfPicture pagePicture(SignatureChart& chart, const QString& savedAs = {});
+
 // One line of the detail block: the label at 0.07 W, the value at 0.15 W,
 // both with their top at y (a fraction of H).
 struct DetailRow
