@@ -3,6 +3,7 @@
 // The signature display as the print and export tests need it: an owner with
 // a file list, scripted dialogs, a temporary current directory (the printout's
 // picture goes there) and files to view.
+#include "Pixels.h"
 #include "ScopedService.h"
 #include "ScriptedDialogs.h"
 #include "display/ListWidgetCursor.h"
@@ -48,29 +49,6 @@ public:
 
 // The print dialog answered by a stand-in (usually PdfPrinting).
 using ScopedPrinting = ScopedService<PrintService, &setPrintService>;
-
-// Pixel tests of bitmaps and rendered pages.
-namespace pixels {
-
-inline bool near(QRgb pixel, QColor colour)
-{
-    return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
-               std::abs(qBlue(pixel) - colour.blue()) <
-           60;
-}
-
-inline bool nearWhite(QRgb p)
-{
-    return qRed(p) >= 235 && qGreen(p) >= 235 && qBlue(p) >= 235;
-}
-
-// A curve's pixel rather than white paper, black text or the grey grid.
-inline bool coloured(QRgb p)
-{
-    return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 40;
-}
-
-} // namespace pixels
 
 class QListWidget;
 class QMainWindow;

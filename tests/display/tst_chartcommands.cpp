@@ -27,25 +27,8 @@
 namespace {
 
 using pixels::near;
+using pixels::solidPixels;
 using Kind = ScriptedDialogs::Kind;
-
-// Pixels of about this colour whose four neighbours have it too: the inside
-// of a legend swatch, which antialiasing cannot fake.
-int solidPixels(const QImage& image, QColor colour)
-{
-    int n = 0;
-    for (int y = 1; y < image.height() - 1; ++y)
-        for (int x = 1; x < image.width() - 1; ++x)
-            n += near(image.pixel(x, y), colour) && near(image.pixel(x - 1, y), colour) &&
-                 near(image.pixel(x + 1, y), colour) && near(image.pixel(x, y - 1), colour) &&
-                 near(image.pixel(x, y + 1), colour);
-    return n;
-}
-
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
 
 } // namespace
 
@@ -173,10 +156,10 @@ private slots:
     void cancelWritesNothing()
     {
         viewYellowCurve();
-        const QStringList before = entries(m_f->path({}));
+        const QStringList before = folderEntries(m_f->path({}));
         m_f->dialogs->expectSave(QString());
         m_f->wave->ExportChart1->trigger();
-        QCOMPARE(entries(m_f->path({})), before);
+        QCOMPARE(folderEntries(m_f->path({})), before);
     }
 
     void anUnwritableTargetIsOneErrorAndLeavesNothing()
@@ -185,7 +168,7 @@ private slots:
         const ExportColours screen = m_f->chart()->exportColours();
         // A folder where the picture should go cannot be replaced by it.
         QVERIFY(QDir(m_f->path({})).mkdir(QStringLiteral("taken.png")));
-        const QStringList before = entries(m_f->path({}));
+        const QStringList before = folderEntries(m_f->path({}));
         // So can no file of a kind the writer does not make.
         for (const QString& target : {m_f->path(QStringLiteral("no/such/dir.png")),
                                       m_f->path(QStringLiteral("taken.png")), m_f->path(QStringLiteral("chart.txt"))}) {
@@ -196,11 +179,11 @@ private slots:
             QCOMPARE(errorBoxes(), errors + 1);
             QVERIFY2(m_f->dialogs->last(Kind::Error)->text.contains(target),
                      qPrintable(m_f->dialogs->last(Kind::Error)->text));
-            QCOMPARE(entries(m_f->path({})), before);
+            QCOMPARE(folderEntries(m_f->path({})), before);
             QCOMPARE(m_f->chart()->exportColours(), screen);
         }
         QVERIFY(QFileInfo(m_f->path(QStringLiteral("taken.png"))).isDir());
-        QVERIFY(entries(m_f->path(QStringLiteral("taken.png"))).isEmpty());
+        QVERIFY(folderEntries(m_f->path(QStringLiteral("taken.png"))).isEmpty());
     }
 
     void copyPutsThePaperPictureOnTheClipboard()

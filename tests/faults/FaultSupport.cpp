@@ -3,47 +3,16 @@
 #include "TempDir.h"
 #include "samplegen/SampleSignature.h"
 
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace faults {
-
-int inChild(const std::function<int()>& body)
-{
-    const pid_t child = ::fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        int status = 1;
-        try {
-            status = body();
-        } catch (...) {
-            status = 2;
-        }
-        ::_exit(status);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-bool becomeNobody()
-{
-    if (::geteuid() != 0)
-        return true; // permission bits already bind
-    return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
-}
 
 bool mountSmallDisk(const std::string& dir, std::size_t bytes)
 {
@@ -54,14 +23,6 @@ bool mountSmallDisk(const std::string& dir, std::size_t bytes)
         return false;
     const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
     return ::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
-}
-
-void limitFileSize(std::size_t bytes)
-{
-    // Without this the first write past the limit kills the process.
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, bytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 void writeSample(const std::string& path, unsigned index)

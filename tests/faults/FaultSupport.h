@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,27 +11,15 @@
 // that fills up.
 namespace faults {
 
-// Exit status of a child that could not set up its situation (no permission
-// to drop root, to make a mount namespace, ...): the test is skipped.
-constexpr int Unsupported = 77;
-
-// Runs body in a forked child and returns its exit status (body's result, or
-// Unsupported), -1 when it died of a signal. The child never returns into the
-// test framework.
-int inChild(const std::function<int()>& body);
-
-// Gives up root in the calling (child) process for the "nobody" account, so
-// that permission bits bind as they do for a user. False when not possible.
-bool becomeNobody();
+constexpr int Unsupported = UnsupportedInChild;
+using ::becomeNobody;
+using ::inChild;
+using ::limitFileSize;
 
 // Makes the calling (child) process see a fresh tmpfs of the given size at
 // dir, in a mount namespace of its own that disappears with it. False when the
 // system does not allow it (no privilege for a mount namespace).
 bool mountSmallDisk(const std::string& dir, std::size_t bytes);
-
-// Limits the size of any file the calling (child) process writes, so writes
-// past it fail with EFBIG as they fail with ENOSPC on a full disk.
-void limitFileSize(std::size_t bytes);
 
 // Writes a signature file made by the sample generator.
 void writeSample(const std::string& path, unsigned index);

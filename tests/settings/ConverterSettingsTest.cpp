@@ -1,4 +1,5 @@
 #include "settings/ConverterSettings.h"
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "common/SystemError.h"
 
@@ -7,9 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -46,16 +45,7 @@ int outcomeAsUser(const std::function<bool()>& check)
 {
     if (::geteuid() != 0)
         return check() ? 0 : 1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(77);
-        ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return inChild([&] { return becomeNobody() ? (check() ? 0 : 1) : UnsupportedInChild; });
 }
 
 } // namespace

@@ -1,15 +1,13 @@
 #include "signature/CsvReport.h"
+#include "ChildProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <limits>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -231,20 +229,13 @@ TEST(CsvReport, FullDiskGivesFailureAndKeepsTheEarlierReport)
     TempDir dir;
     const std::string path = dir.file("H0001.csv");
     writeWholeFile(path, "earlier complete report");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = inChild([&] {
+        limitFileSize(4096);
         SignatureRecord r = edgeRecord();
         const IoResult result = storeCsvReport(path, r);
-        ::_exit(!result.ok && result.error == EFBIG ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write error was not reported as EFBIG";
+        return !result.ok && result.error == EFBIG ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "the write error was not reported as EFBIG";
     EXPECT_EQ(readWholeFile(path), "earlier complete report");
     EXPECT_EQ(listDirectory(dir.path()), "H0001.csv");
 }

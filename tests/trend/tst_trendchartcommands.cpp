@@ -1,9 +1,11 @@
 // The Trend window's chart commands: Copy Chart and Export Chart... on the
 // Chart button's menu and the chart's context menu, Ctrl+C on the chart, and
 // the window's smallest size with the new button in its row.
+#include "Pixels.h"
 #include "ScopedService.h"
 #include "ScriptedDialogs.h"
 #include "TrendSamples.h"
+#include "TrendWindowSetup.h"
 #include "trend/TrendWindow.h"
 #include "trendchart/TrendChart.h"
 #include "ui/DialogService.h"
@@ -32,39 +34,9 @@
 
 using Kind = ScriptedDialogs::Kind;
 
-namespace {
-
-// Pixels within a small distance of colour: the channel's curve drawn.
-int pixelsOf(const QImage& image, QColor colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            n += std::abs(qRed(p) - colour.red()) + std::abs(qGreen(p) - colour.green()) +
-                     std::abs(qBlue(p) - colour.blue()) <
-                 30;
-        }
-    return n;
-}
-
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-} // namespace
-
-class TrendChartCommandsTest : public QObject
+class TrendChartCommandsTest : public QObject, TrendWindowSetup
 {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    ScriptedDialogs* m_dialogs = nullptr;
-    std::unique_ptr<ScopedDialogs> m_scripted;
-    std::unique_ptr<TrendWindow> m_window;
-
-    QString path(const QString& name) const { return m_dir->filePath(name); }
 
     void scanSamples()
     {
@@ -88,22 +60,12 @@ class TrendChartCommandsTest : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_dialogs = new ScriptedDialogs;
-        m_scripted = std::make_unique<ScopedDialogs>(std::unique_ptr<DialogService>(m_dialogs));
-        m_window = std::make_unique<TrendWindow>(nullptr, [](const std::vector<std::string>&, FileListCursor&) {});
-    }
+    void init() { open(); }
 
     void cleanup()
     {
-        const QString problems = m_dialogs->problems();
-        const bool clean = m_dialogs->unexpected.isEmpty() && m_dialogs->allAnswered();
-        m_window.reset();
-        m_scripted.reset();
-        m_dir.reset();
-        QVERIFY2(clean, qPrintable(problems));
+        const QString problems = close();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void commandsSitOnTheButtonAndTheChartAndTheWindowStaysSmall()
@@ -167,7 +129,7 @@ private slots:
                      QRegularExpression(QStringLiteral(", 20\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d to 20"))),
                  qPrintable(headline));
         for (int c = 0; c < TrendChannels; ++c)
-            QVERIFY2(pixelsOf(png, TrendChart::channelColour(c)) > 20, qPrintable(QString::number(c)));
+            QVERIFY2(pixels::countNear(png, TrendChart::channelColour(c), 30) > 20, qPrintable(QString::number(c)));
 
         exportTo(path(QStringLiteral("trend.svg")));
         // The dialog offers the name chosen last.
@@ -204,10 +166,10 @@ private slots:
     void cancelOrAnUnwritableTargetWritesNothing()
     {
         scanSamples();
-        const QStringList before = entries(m_dir->path());
+        const QStringList before = folderEntries(m_dir->path());
         m_dialogs->expectSave(QString());
         m_window->Act_ExportChart->trigger();
-        QCOMPARE(entries(m_dir->path()), before);
+        QCOMPARE(folderEntries(m_dir->path()), before);
 
         const QString nowhere = path(QStringLiteral("missing/trend.png"));
         m_dialogs->expectSave(nowhere);
@@ -215,7 +177,7 @@ private slots:
         m_window->Act_ExportChart->trigger();
         QCOMPARE(errorBoxes(), 1);
         QVERIFY2(m_dialogs->last(Kind::Error)->text.contains(nowhere), qPrintable(m_dialogs->last(Kind::Error)->text));
-        QCOMPARE(entries(m_dir->path()), before);
+        QCOMPARE(folderEntries(m_dir->path()), before);
     }
 
     void copyPutsTheChartOnTheClipboard()
@@ -229,7 +191,7 @@ private slots:
         exportTo(path(QStringLiteral("same.png")));
         const QImage png(path(QStringLiteral("same.png")), "PNG");
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), png.convertToFormat(QImage::Format_RGB32));
-        QVERIFY(pixelsOf(copied, TrendChart::channelColour(0)) > 20);
+        QVERIFY(pixels::countNear(copied, TrendChart::channelColour(0), 30) > 20);
 
         // Ctrl+C copies the chart while it has focus, and leaves the clipboard
         // alone while the table has it.

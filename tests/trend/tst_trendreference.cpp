@@ -5,6 +5,7 @@
 #include "ScopedService.h"
 #include "ScriptedDialogs.h"
 #include "TrendSamples.h"
+#include "TrendWindowSetup.h"
 #include "analysis/SummaryTable.h"
 #include "monitor/ReferenceFile.h"
 #include "overlay/OverlayWindow.h"
@@ -42,17 +43,12 @@ constexpr std::uint32_t Total = 100000;
 
 } // namespace
 
-class TrendReferenceTest : public QObject
+class TrendReferenceTest : public QObject, TrendWindowSetup
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    ScriptedDialogs* m_dialogs = nullptr;
-    std::unique_ptr<ScopedDialogs> m_scripted;
-    std::unique_ptr<TrendWindow> m_window;
     std::set<std::string> m_faulty; // paths of the strokes with a planted fault
 
-    QString path(const QString& name) const { return m_dir->filePath(name); }
     TrendTableModel& model() const { return m_window->model(); }
 
     void waitForScan() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->scan().isRunning(), 20000); }
@@ -113,21 +109,14 @@ class TrendReferenceTest : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_dialogs = new ScriptedDialogs;
-        m_scripted = std::make_unique<ScopedDialogs>(std::unique_ptr<DialogService>(m_dialogs));
-        m_window = std::make_unique<TrendWindow>(nullptr, [](const std::vector<std::string>&, FileListCursor&) {});
+        open();
         m_faulty.clear();
     }
 
     void cleanup()
     {
-        const QString problems = m_dialogs->problems();
-        const bool clean = m_dialogs->unexpected.isEmpty() && m_dialogs->allAnswered();
-        m_window.reset();
-        m_scripted.reset();
-        m_dir.reset();
-        QVERIFY2(clean, qPrintable(problems));
+        const QString problems = close();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void learnFromSelectedJudgesEveryStroke()

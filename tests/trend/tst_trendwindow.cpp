@@ -3,6 +3,7 @@
 #include "ScopedService.h"
 #include "ScriptedDialogs.h"
 #include "TrendSamples.h"
+#include "TrendWindowSetup.h"
 #include "analysis/SummaryScan.h"
 #include "analysis/SummaryTable.h"
 #include "samplegen/SampleSignature.h"
@@ -31,17 +32,12 @@
 
 using Kind = ScriptedDialogs::Kind;
 
-class TrendWindowTest : public QObject
+class TrendWindowTest : public QObject, TrendWindowSetup
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    ScriptedDialogs* m_dialogs = nullptr;
-    std::unique_ptr<ScopedDialogs> m_scripted;
-    std::unique_ptr<TrendWindow> m_window;
     std::vector<std::vector<std::string>> m_viewed; // what View handed over, call by call
 
-    QString path(const QString& name) const { return m_dir->filePath(name); }
     TrendTableModel& model() const { return m_window->model(); }
 
     // Reads paths into the window and waits until the scan has finished.
@@ -85,22 +81,14 @@ class TrendWindowTest : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_dialogs = new ScriptedDialogs;
-        m_scripted = std::make_unique<ScopedDialogs>(std::unique_ptr<DialogService>(m_dialogs));
         m_viewed.clear();
-        m_window = std::make_unique<TrendWindow>(
-            nullptr, [this](const std::vector<std::string>& paths, FileListCursor&) { m_viewed.push_back(paths); });
+        open([this](const std::vector<std::string>& paths, FileListCursor&) { m_viewed.push_back(paths); });
     }
 
     void cleanup()
     {
-        const QString problems = m_dialogs->problems();
-        const bool clean = m_dialogs->unexpected.isEmpty() && m_dialogs->allAnswered();
-        m_window.reset();
-        m_scripted.reset();
-        m_dir.reset();
-        QVERIFY2(clean, qPrintable(problems));
+        const QString problems = close();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void cancelKeepsTheRowsReadAndTheWindowGoesOn()
