@@ -44,53 +44,52 @@ void setGround(QWidget* w, const QColor& c)
 SchedulePanel::SchedulePanel(QWidget* parent) : QFrame(parent)
 {
     QWidget* p = this;
-    Pn_ASLed = makeWidget<QFrame>(p, "Pn_ASLed", {11, 12, 11, 11});
-    Pn_ASLed->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Pn_ASLed->setLineWidth(1);
-    Pn_ASLed->setAutoFillBackground(true);
-    setGround(Pn_ASLed, Qt::black);
+    m_lamp = makeWidget<QFrame>(p, "Pn_ASLed", {11, 12, 11, 11});
+    m_lamp->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_lamp->setLineWidth(1);
+    m_lamp->setAutoFillBackground(true);
+    setGround(m_lamp, Qt::black);
 
-    Label8 = label(p, "Label8", "AUTO  SCHEDULE ON", {30, 9, 170, 17});
-    QFont heading = Label8->font();
-    heading.setPixelSize(13);
-    heading.setBold(true);
-    Label8->setFont(heading);
-    Lb_ASProblem = label(p, "Lb_ASProblem", "", {8, 24, 192, 13});
-    QPalette warn = Lb_ASProblem->palette();
+    QLabel* heading = label(p, "Label8", "AUTO  SCHEDULE ON", {30, 9, 170, 17});
+    QFont bold = heading->font();
+    bold.setPixelSize(13);
+    bold.setBold(true);
+    heading->setFont(bold);
+    m_problem = label(p, "Lb_ASProblem", "", {8, 24, 192, 13});
+    QPalette warn = m_problem->palette();
     warn.setColor(QPalette::WindowText, QColor(176, 0, 0));
-    Lb_ASProblem->setPalette(warn);
-    Bevel1 = makeWidget<QFrame>(p, "Bevel1", {7, 38, 192, 119});
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Label4 = label(p, "Label4", "SCHEDULED ", {72, 40, 80, 13});
-    Label5 = label(p, "Label5", "EVERY", {21, 64, 40, 13});
-    Pn_ScTime = readout(p, "Pn_ScTime", {63, 58, 85, 25}, QColor(0, 0, 128));
-    Label6 = label(p, "Label6", "MIN.", {150, 64, 40, 13});
-    Label3 = label(p, "Label3", "NEXT BACKUP MIN. LEFT ", {42, 103, 150, 13});
-    Pn_Remain = readout(p, "Pn_Remain", {63, 121, 85, 25}, QColor(0, 128, 0));
-    Label7 = label(p, "Label7", "MIN.", {150, 130, 40, 13});
-    Btn_Stop = makeWidget<QPushButton>(p, "Btn_Stop", {69, 159, 75, 25});
-    Btn_Stop->setText(QStringLiteral("&Stop"));
-    Btn_Stop->setAutoDefault(false);
+    m_problem->setPalette(warn);
+    makeWidget<QFrame>(p, "Bevel1", {7, 38, 192, 119})->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    label(p, "Label4", "SCHEDULED ", {72, 40, 80, 13});
+    label(p, "Label5", "EVERY", {21, 64, 40, 13});
+    m_interval = readout(p, "Pn_ScTime", {63, 58, 85, 25}, QColor(0, 0, 128));
+    label(p, "Label6", "MIN.", {150, 64, 40, 13});
+    label(p, "Label3", "NEXT BACKUP MIN. LEFT ", {42, 103, 150, 13});
+    m_remaining = readout(p, "Pn_Remain", {63, 121, 85, 25}, QColor(0, 128, 0));
+    label(p, "Label7", "MIN.", {150, 130, 40, 13});
+    m_stop = makeWidget<QPushButton>(p, "Btn_Stop", {69, 159, 75, 25});
+    m_stop->setText(QStringLiteral("&Stop"));
+    m_stop->setAutoDefault(false);
 }
 
 bool SchedulePanel::lampIsLit() const
 {
-    return Pn_ASLed->palette().color(QPalette::Window) != QColor(Qt::black);
+    return m_lamp->palette().color(QPalette::Window) != QColor(Qt::black);
 }
 
 void SchedulePanel::setLampLit(bool lit)
 {
-    setGround(Pn_ASLed, lit ? QColor(0, 255, 0) : QColor(Qt::black));
+    setGround(m_lamp, lit ? QColor(0, 255, 0) : QColor(Qt::black));
 }
 
 void SchedulePanel::showReadouts(const QString& interval, const QString& remaining)
 {
-    Pn_ScTime->setText(interval);
-    Pn_Remain->setText(remaining);
+    m_interval->setText(interval);
+    m_remaining->setText(remaining);
 }
 
 void SchedulePanel::showProblem(const QString& text)
 {
-    Lb_ASProblem->setToolTip(text);
-    Lb_ASProblem->setText(Lb_ASProblem->fontMetrics().elidedText(text, Qt::ElideMiddle, Lb_ASProblem->width()));
+    m_problem->setToolTip(text);
+    m_problem->setText(m_problem->fontMetrics().elidedText(text, Qt::ElideMiddle, m_problem->width()));
 }

@@ -13,23 +13,20 @@ class SchedulePanel : public QFrame
 public:
     explicit SchedulePanel(QWidget* parent);
 
-    // Controls, named as the rest of the program refers to them.
-    QFrame* Pn_ASLed = nullptr;
-    QLabel* Label8 = nullptr;
-    QFrame* Bevel1 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Pn_ScTime = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Pn_Remain = nullptr;
-    QLabel* Label7 = nullptr;
-    QPushButton* Btn_Stop = nullptr;
-    QLabel* Lb_ASProblem = nullptr;
-
     bool lampIsLit() const;
     void setLampLit(bool lit);
     void showReadouts(const QString& interval, const QString& remaining);
     // One line, cut in the middle where it is too long; the whole text as tool tip.
     void showProblem(const QString& text);
+    // Stop, for the window to connect.
+    QPushButton& stopButton() const { return *m_stop; }
+
+private:
+    // The controls that change; the captions and the bevel are made and left
+    // alone. Each keeps its designed object name (Pn_ASLed, Pn_ScTime, ...).
+    QFrame* m_lamp = nullptr;
+    QLabel* m_problem = nullptr;
+    QLabel* m_interval = nullptr;
+    QLabel* m_remaining = nullptr;
+    QPushButton* m_stop = nullptr;
 };

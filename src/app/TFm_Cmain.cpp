@@ -76,7 +76,7 @@ void TFm_Cmain::connectHandlers()
     on(SetInterval1, &QAction::triggered, &TFm_Cmain::SetInterval1Click);
     on(Start1, &QAction::triggered, &TFm_Cmain::Start1Click);
     on(Stop1, &QAction::triggered, &TFm_Cmain::Stop1Click);
-    on(m_schedulePanel->Btn_Stop, &QPushButton::clicked, &TFm_Cmain::Btn_StopClick);
+    on(&m_schedulePanel->stopButton(), &QPushButton::clicked, &TFm_Cmain::Btn_StopClick);
     on(TMR_AS, &QTimer::timeout, &TFm_Cmain::TMR_ASTimer);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this,
             guarded(this, [this](QListWidgetItem* item) { ListBox1DblClick(item); }));

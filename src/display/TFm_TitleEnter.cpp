@@ -39,30 +39,34 @@ TFm_TitleEnter::TFm_TitleEnter(QWidget* owner) : QDialog(owner)
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientSize);
 
-    Panel1 = makeWidget<QFrame>(this, "Panel1");
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(3);
-    Bevel1 = makeWidget<QFrame>(Panel1, "Bevel1");
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Label1 = makeWidget<QLabel>(Panel1, "Label1");
-    Label2 = makeWidget<QLabel>(Panel1, "Label2");
+    auto* panel = makeWidget<QFrame>(this, "Panel1");
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(3);
+    makeWidget<QFrame>(panel, "Bevel1")->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    auto* prompt = makeWidget<QLabel>(panel, "Label1");
+    auto* note = makeWidget<QLabel>(panel, "Label2");
     // The button comes first in the tab order: made first, it is first in
     // the focus chain.
-    Button1 = makeWidget<QPushButton>(Panel1, "Button1");
+    m_ok = makeWidget<QPushButton>(panel, "Button1");
     // Enter in the edit confirms the title, as it does on the button.
-    Button1->setDefault(true);
-    Ed_PrtTitle = makeWidget<QLineEdit>(Panel1, "Ed_PrtTitle");
-    Ed_PrtTitle->setMaxLength(TitleRoom);
+    m_ok->setDefault(true);
+    m_title = makeWidget<QLineEdit>(panel, "Ed_PrtTitle");
+    m_title->setMaxLength(TitleRoom);
     placeFixed(*this, Layout);
-    fitLabel(Label1, 13, true);
-    fitLabel(Label2, 11, false);
+    fitLabel(prompt, 13, true);
+    fitLabel(note, 11, false);
     QFont edit = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     edit.setPixelSize(13);
-    Ed_PrtTitle->setFont(edit);
+    m_title->setFont(edit);
 
     setFont(fittingFont(this, 11));
-    setTabOrder(Button1, Ed_PrtTitle);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    setTabOrder(m_ok, m_title);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString TFm_TitleEnter::title() const
+{
+    return m_title->text();
 }
 
 void TFm_TitleEnter::showEvent(QShowEvent* event)
@@ -70,6 +74,6 @@ void TFm_TitleEnter::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // Every showing starts in the title, its text selected: typing replaces
     // it, and Enter prints it as it stands.
-    Ed_PrtTitle->setFocus(Qt::TabFocusReason);
-    Ed_PrtTitle->selectAll();
+    m_title->setFocus(Qt::TabFocusReason);
+    m_title->selectAll();
 }

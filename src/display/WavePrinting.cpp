@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QScopeGuard>
@@ -59,7 +58,7 @@ void WavePrinting::printPage(QWidget* parent, const WaveView& view, const Unread
     // Everything that can fail is done before the document starts, so a
     // failure prints nothing rather than half a page.
     const EmfPicture chart = m_picture ? *m_picture : readChartPicture(QString::fromLatin1(ChartPictureName));
-    const QString title = m_title.Ed_PrtTitle->text();
+    const QString title = m_title.title();
     const QList<DetailRow> rows = detailRows(view.waveRecords, view.viewFileCount, unreadable, view.viewFileNames);
 
     busy.raise();

@@ -2,7 +2,9 @@
 
 #include "chart/SignatureChart.h"
 #include "display/TFm_TitleEnter.h"
+
 #include "display/TWaveFrm.h"
+#include <QPushButton>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -68,4 +70,9 @@ void WaveFixture::keepOnly(const QList<int>& seriesIndices)
         if (chart()->isActive(i) && !seriesIndices.contains(i))
             wave->channelItem(i / 4, i % 4)->trigger();
     QCoreApplication::processEvents();
+}
+
+void WaveFixture::confirmTitle() const
+{
+    titleControl<QPushButton>("Button1")->click();
 }

@@ -7,6 +7,7 @@
 #include "ScopedService.h"
 #include "ScriptedDialogs.h"
 #include "display/ListWidgetCursor.h"
+#include "display/TFm_TitleEnter.h"
 #include "display/WavePrinter.h"
 #include "display/WaveView.h"
 #include "signature/SignatureRecord.h"
@@ -53,7 +54,6 @@ using ScopedPrinting = ScopedService<PrintService, &setPrintService>;
 class QListWidget;
 class QMainWindow;
 class SignatureChart;
-class TFm_TitleEnter;
 class TWaveFrm;
 
 class WaveFixture
@@ -80,6 +80,16 @@ public:
     ScriptedDialogs* dialogs = nullptr;
     TWaveFrm* wave = nullptr;
     TFm_TitleEnter* title = nullptr; // the title dialog handed to the display
+    // A control of the title dialog, found by its designed name.
+    template <class Control> Control* titleControl(const char* name) const
+    {
+        auto* found = title->findChild<Control*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s in the title dialog", name);
+        return found;
+    }
+    // Ok on the title dialog, clicked.
+    void confirmTitle() const;
 
 private:
     QTemporaryDir m_dir;

@@ -45,7 +45,7 @@ class PaperColoursTest : public QObject
     void print(const QString& pdf)
     {
         m_printing->output = m_f->path(pdf);
-        QTimer::singleShot(0, m_f->title, [this] { m_f->title->Button1->click(); });
+        QTimer::singleShot(0, m_f->title, [this] { m_f->confirmTitle(); });
         m_f->wave->Print1->trigger();
     }
     // The page as pixels, without smoothing, so that a pixel has the colour

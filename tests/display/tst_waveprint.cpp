@@ -159,8 +159,8 @@ class WavePrintTest : public QObject
         QTimer::singleShot(0, m_f->title, [this, title, ok] {
             m_titleShown = m_f->title->isVisible();
             if (title)
-                m_f->title->Ed_PrtTitle->setText(*title);
-            ok ? m_f->title->Button1->click() : static_cast<void>(m_f->title->close());
+                m_f->titleControl<QLineEdit>("Ed_PrtTitle")->setText(*title);
+            ok ? m_f->confirmTitle() : static_cast<void>(m_f->title->close());
         });
     }
     QList<Word> print(const QString& pdf, std::optional<QString> title = {})
@@ -271,38 +271,43 @@ private slots:
     void titleDialogAsDesigned()
     {
         TFm_TitleEnter* d = m_f->title;
+        auto* prompt = m_f->titleControl<QLabel>("Label1");
+        auto* note = m_f->titleControl<QLabel>("Label2");
+        auto* edit = m_f->titleControl<QLineEdit>("Ed_PrtTitle");
+        auto* ok = m_f->titleControl<QPushButton>("Button1");
+        auto* bevel = m_f->titleControl<QFrame>("Bevel1");
         QCOMPARE(d->windowTitle(), QStringLiteral("Fm_TitleEnter"));
         QCOMPARE(d->size(), QSize(424, 141));
         QCOMPARE(d->minimumSize(), d->maximumSize());
-        QCOMPARE(d->Label1->text(), QStringLiteral("Please Enter Print Title"));
-        QCOMPARE(d->Label2->text(), QStringLiteral("(This will show on top of the print out.)"));
-        QVERIFY(d->Label1->font().bold());
-        QCOMPARE(d->Ed_PrtTitle->geometry(), QRect(36, 42, 355, 24));
-        QCOMPARE(d->Button1->geometry(), QRect(175, 99, 75, 25));
-        QCOMPARE(d->Button1->text(), QStringLiteral("Ok"));
-        QCOMPARE(d->Ed_PrtTitle->text(), QStringLiteral("XLB Dravel"));
+        QCOMPARE(prompt->text(), QStringLiteral("Please Enter Print Title"));
+        QCOMPARE(note->text(), QStringLiteral("(This will show on top of the print out.)"));
+        QVERIFY(prompt->font().bold());
+        QCOMPARE(edit->geometry(), QRect(36, 42, 355, 24));
+        QCOMPARE(ok->geometry(), QRect(175, 99, 75, 25));
+        QCOMPARE(ok->text(), QStringLiteral("Ok"));
+        QCOMPARE(edit->text(), QStringLiteral("XLB Dravel"));
         // Both captions show whole, side by side inside the bevel.
-        for (QLabel* l : {d->Label1, d->Label2})
+        for (QLabel* l : {prompt, note})
             QVERIFY(l->fontMetrics().horizontalAdvance(l->text()) <= l->width());
-        QVERIFY(d->Label1->geometry().right() < d->Label2->x());
-        QVERIFY(d->Label2->geometry().right() < d->Bevel1->geometry().right());
+        QVERIFY(prompt->geometry().right() < note->x());
+        QVERIFY(note->geometry().right() < bevel->geometry().right());
 
         // Opens in the title, its text selected, so what is typed replaces it
         // (a first blank no longer prints the old title); typing stops at 50
         // characters; Enter prints; the title outlives the dialog.
         QWidget* focused = nullptr;
         QString selected;
-        QTimer::singleShot(0, d, [d, &focused, &selected] {
+        QTimer::singleShot(0, d, [d, edit, &focused, &selected] {
             focused = d->focusWidget();
-            selected = d->Ed_PrtTitle->selectedText();
-            QTest::keyClicks(d->Ed_PrtTitle, QString(60, QLatin1Char('x')));
-            QTest::keyClick(d->Ed_PrtTitle, Qt::Key_Return);
+            selected = edit->selectedText();
+            QTest::keyClicks(edit, QString(60, QLatin1Char('x')));
+            QTest::keyClick(edit, Qt::Key_Return);
         });
         QCOMPARE(d->exec(), int(QDialog::Accepted));
-        QCOMPARE(focused, d->Ed_PrtTitle);
+        QCOMPARE(focused, edit);
         QCOMPARE(selected, QStringLiteral("XLB Dravel"));
-        QCOMPARE(d->Button1->nextInFocusChain(), d->Ed_PrtTitle);
-        QCOMPARE(d->Ed_PrtTitle->text(), QString(50, QLatin1Char('x')));
+        QCOMPARE(ok->nextInFocusChain(), edit);
+        QCOMPARE(edit->text(), QString(50, QLatin1Char('x')));
     }
 
     void oneRecordPage()

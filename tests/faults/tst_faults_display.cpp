@@ -96,7 +96,7 @@ private slots:
     {
         readOnlyCurrentDirectory();
         const QStringList before = entries();
-        QTimer::singleShot(0, m_f->title, [this] { m_f->title->Button1->click(); });
+        QTimer::singleShot(0, m_f->title, [this] { m_f->confirmTitle(); });
         m_f->dialogs->expectError();
         m_f->wave->Print1->trigger();
         QCOMPARE(m_f->dialogs->last(Kind::Error)->text,

@@ -35,14 +35,15 @@ public:
 
     explicit TFm_TitleEnter(QWidget* owner);
 
-    // Controls, named as the rest of the program refers to them.
-    QFrame* Panel1 = nullptr;
-    QFrame* Bevel1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* Ed_PrtTitle = nullptr;
-    QPushButton* Button1 = nullptr;
+    // The title as it stands in the edit: what the page is printed under.
+    QString title() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // The edit and Ok, "Ed_PrtTitle" and "Button1"; the panel, bevel and
+    // captions are made and left alone.
+    QLineEdit* m_title = nullptr;
+    QPushButton* m_ok = nullptr;
 };
