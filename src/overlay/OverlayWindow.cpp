@@ -51,12 +51,12 @@ OverlayWindow::OverlayWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("Fm_Overlay"));
     setWindowTitle(QStringLiteral("Overlay"));
     auto* page = new QVBoxLayout(this);
-    Chart = makeWidget<OverlayChart>(this, "Chart");
-    page->addWidget(Chart, 1);
+    m_chart = makeWidget<OverlayChart>(this, "Chart");
+    page->addWidget(m_chart, 1);
     page->addLayout(buildEditor());
-    Lb_Note = makeWidget<QLabel>(this, "Lb_Note");
-    Lb_Note->setWordWrap(true);
-    page->addWidget(Lb_Note);
+    m_note = makeWidget<QLabel>(this, "Lb_Note");
+    m_note->setWordWrap(true);
+    page->addWidget(m_note);
     connectHandlers();
     resize(1000, 760);
 }
@@ -65,39 +65,39 @@ QLayout* OverlayWindow::buildEditor()
 {
     auto* editor = new QHBoxLayout;
     auto* channelLabel = new QLabel(QStringLiteral("Angle windows of"), this);
-    Cb_Channel = makeWidget<QComboBox>(this, "Cb_Channel");
+    m_channel = makeWidget<QComboBox>(this, "Cb_Channel");
     for (int c = 0; c < Channels; ++c)
-        Cb_Channel->addItem(QStringLiteral("Ch%1").arg(c + 1));
-    channelLabel->setBuddy(Cb_Channel);
-    Tbl_Windows = makeWidget<QTableWidget>(this, "Tbl_Windows");
-    Tbl_Windows->setRowCount(Reference::MaxWindows);
-    Tbl_Windows->setColumnCount(4);
-    Tbl_Windows->setHorizontalHeaderLabels({QStringLiteral("Start (\u00b0)"), QStringLiteral("End (\u00b0)"),
-                                            QStringLiteral("Low"), QStringLiteral("High")});
-    Tbl_Windows->setVerticalHeaderLabels(
+        m_channel->addItem(QStringLiteral("Ch%1").arg(c + 1));
+    channelLabel->setBuddy(m_channel);
+    m_windows = makeWidget<QTableWidget>(this, "Tbl_Windows");
+    m_windows->setRowCount(Reference::MaxWindows);
+    m_windows->setColumnCount(4);
+    m_windows->setHorizontalHeaderLabels({QStringLiteral("Start (\u00b0)"), QStringLiteral("End (\u00b0)"),
+                                          QStringLiteral("Low"), QStringLiteral("High")});
+    m_windows->setVerticalHeaderLabels(
         {QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3"), QStringLiteral("W4")});
-    Tbl_Windows->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    Tbl_Windows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Tbl_Windows->verticalHeader()->setDefaultSectionSize(Tbl_Windows->fontMetrics().height() + 8);
-    Tbl_Windows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Tbl_Windows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Btn_ApplyWindows = makeWidget<QPushButton>(this, "Btn_ApplyWindows");
-    Btn_ApplyWindows->setText(QStringLiteral("&Apply Windows"));
+    m_windows->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_windows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_windows->verticalHeader()->setDefaultSectionSize(m_windows->fontMetrics().height() + 8);
+    m_windows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_windows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_apply = makeWidget<QPushButton>(this, "Btn_ApplyWindows");
+    m_apply->setText(QStringLiteral("&Apply Windows"));
     auto* channelColumn = new QVBoxLayout;
     channelColumn->addWidget(channelLabel);
-    channelColumn->addWidget(Cb_Channel);
-    channelColumn->addWidget(Btn_ApplyWindows);
+    channelColumn->addWidget(m_channel);
+    channelColumn->addWidget(m_apply);
     channelColumn->addStretch(1);
     editor->addLayout(channelColumn);
-    editor->addWidget(Tbl_Windows, 1);
+    editor->addWidget(m_windows, 1);
 
     auto* commands = new QVBoxLayout;
-    Btn_ExportOverlay = makeWidget<QPushButton>(this, "Btn_ExportOverlay");
-    Btn_ExportOverlay->setText(QStringLiteral("&Export..."));
-    Btn_CopyOverlay = makeWidget<QPushButton>(this, "Btn_CopyOverlay");
-    Btn_CopyOverlay->setText(QStringLiteral("&Copy"));
-    commands->addWidget(Btn_ExportOverlay);
-    commands->addWidget(Btn_CopyOverlay);
+    m_export = makeWidget<QPushButton>(this, "Btn_ExportOverlay");
+    m_export->setText(QStringLiteral("&Export..."));
+    m_copy = makeWidget<QPushButton>(this, "Btn_CopyOverlay");
+    m_copy->setText(QStringLiteral("&Copy"));
+    commands->addWidget(m_export);
+    commands->addWidget(m_copy);
     commands->addStretch(1);
     editor->addLayout(commands);
     return editor;
@@ -105,21 +105,21 @@ QLayout* OverlayWindow::buildEditor()
 
 void OverlayWindow::connectHandlers()
 {
-    Act_CopyOverlay = new QAction(QStringLiteral("&Copy"), this);
-    Act_CopyOverlay->setObjectName(QStringLiteral("Act_CopyOverlay"));
-    Act_CopyOverlay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    Act_CopyOverlay->setShortcutContext(Qt::WidgetShortcut);
-    Chart->setFocusPolicy(Qt::StrongFocus);
-    Chart->addAction(Act_CopyOverlay);
+    m_copyAction = new QAction(QStringLiteral("&Copy"), this);
+    m_copyAction->setObjectName(QStringLiteral("Act_CopyOverlay"));
+    m_copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_copyAction->setShortcutContext(Qt::WidgetShortcut);
+    m_chart->setFocusPolicy(Qt::StrongFocus);
+    m_chart->addAction(m_copyAction);
 
     const auto on = [this](auto* sender, auto signal, void (OverlayWindow::*handler)()) {
         connect(sender, signal, this, guarded(this, [this, handler] { (this->*handler)(); }));
     };
-    on(Btn_ApplyWindows, &QPushButton::clicked, &OverlayWindow::Btn_ApplyWindowsClick);
-    on(Btn_ExportOverlay, &QPushButton::clicked, &OverlayWindow::Btn_ExportOverlayClick);
-    on(Btn_CopyOverlay, &QPushButton::clicked, &OverlayWindow::Btn_CopyOverlayClick);
-    on(Act_CopyOverlay, &QAction::triggered, &OverlayWindow::Btn_CopyOverlayClick);
-    on(Cb_Channel, &QComboBox::currentIndexChanged, &OverlayWindow::fillWindows);
+    on(m_apply, &QPushButton::clicked, &OverlayWindow::Btn_ApplyWindowsClick);
+    on(m_export, &QPushButton::clicked, &OverlayWindow::Btn_ExportOverlayClick);
+    on(m_copy, &QPushButton::clicked, &OverlayWindow::Btn_CopyOverlayClick);
+    on(m_copyAction, &QAction::triggered, &OverlayWindow::Btn_CopyOverlayClick);
+    on(m_channel, &QComboBox::currentIndexChanged, &OverlayWindow::fillWindows);
 }
 
 void OverlayWindow::showStrokes(std::vector<SignatureRecord> records, std::vector<QString> names,
@@ -132,13 +132,13 @@ void OverlayWindow::showStrokes(std::vector<SignatureRecord> records, std::vecto
     strokes.reserve(m_records.size());
     for (std::size_t i = 0; i < m_records.size(); ++i)
         strokes.push_back(overlayStroke(m_records[i], i < names.size() ? names[i] : QString()));
-    Chart->setStrokes(std::move(strokes));
+    m_chart->setStrokes(std::move(strokes));
     setReference(std::move(reference));
     show();
     // Four rows whole, no scrolling, nothing below them: measured once the
     // table is laid out in its style.
-    Tbl_Windows->setFixedHeight(Tbl_Windows->horizontalHeader()->height() + Tbl_Windows->verticalHeader()->length() +
-                                2 * Tbl_Windows->frameWidth());
+    m_windows->setFixedHeight(m_windows->horizontalHeader()->height() + m_windows->verticalHeader()->length() +
+                              2 * m_windows->frameWidth());
     raise();
     activateWindow();
 }
@@ -146,17 +146,17 @@ void OverlayWindow::showStrokes(std::vector<SignatureRecord> records, std::vecto
 void OverlayWindow::setReference(std::shared_ptr<const Reference> reference)
 {
     m_reference = std::move(reference);
-    Chart->setReference(m_reference);
+    m_chart->setReference(m_reference);
     judge();
     fillWindows();
     const bool editable = m_reference != nullptr;
-    Tbl_Windows->setEnabled(editable);
-    Btn_ApplyWindows->setEnabled(editable);
-    Lb_Note->setText(editable ? QStringLiteral("A window's low limit is met when the curve reaches it somewhere in "
-                                               "the window, its high limit when the curve never exceeds it there. "
-                                               "Leave a row empty for no window.")
-                              : QStringLiteral("No reference: learn one from good strokes or open one in the Trend "
-                                               "window to see its band and edit its angle windows."));
+    m_windows->setEnabled(editable);
+    m_apply->setEnabled(editable);
+    m_note->setText(editable ? QStringLiteral("A window's low limit is met when the curve reaches it somewhere in "
+                                              "the window, its high limit when the curve never exceeds it there. "
+                                              "Leave a row empty for no window.")
+                             : QStringLiteral("No reference: learn one from good strokes or open one in the Trend "
+                                              "window to see its band and edit its angle windows."));
 }
 
 void OverlayWindow::judge()
@@ -168,12 +168,12 @@ void OverlayWindow::judge()
             for (std::size_t c = 0; c < Channels; ++c)
                 out[i][c] = verdict.channels[c].envelope == EnvelopeStatus::Out;
         }
-    Chart->setOut(out);
+    m_chart->setOut(out);
 }
 
 void OverlayWindow::fillWindows()
 {
-    const int channel = Cb_Channel->currentIndex();
+    const int channel = m_channel->currentIndex();
     const std::vector<AngleWindow> none;
     const std::vector<AngleWindow>& windows =
         m_reference && channel >= 0 ? m_reference->channels[static_cast<std::size_t>(channel)].windows : none;
@@ -184,7 +184,7 @@ void OverlayWindow::fillWindows()
                                  has ? QString::number(w.end, 'g', 10) : QString(), numberText(w.low),
                                  numberText(w.high)};
         for (int col = 0; col < 4; ++col)
-            Tbl_Windows->setItem(row, col, new QTableWidgetItem(texts[col]));
+            m_windows->setItem(row, col, new QTableWidgetItem(texts[col]));
     }
 }
 
@@ -197,7 +197,7 @@ void OverlayWindow::Btn_ApplyWindowsClick()
         std::array<std::optional<double>, 4> v;
         bool empty = true;
         for (int col = 0; col < 4; ++col) {
-            const QTableWidgetItem* item = Tbl_Windows->item(row, col);
+            const QTableWidgetItem* item = m_windows->item(row, col);
             if (!cellNumber(item, v[static_cast<std::size_t>(col)])) {
                 dialogs().error(this, QStringLiteral("W%1: \"%2\" is not a number.").arg(row + 1).arg(item->text()),
                                 title());
@@ -220,7 +220,7 @@ void OverlayWindow::Btn_ApplyWindowsClick()
         }
         windows.push_back(w);
     }
-    emit windowsChanged(Cb_Channel->currentIndex(), windows);
+    emit windowsChanged(m_channel->currentIndex(), windows);
 }
 
 void OverlayWindow::Btn_ExportOverlayClick()
@@ -232,11 +232,12 @@ void OverlayWindow::Btn_ExportOverlayClick()
         return;
     m_exportName = name;
     QString why;
-    if (!Chart->exportTo(name, &why))
+    if (!m_chart->exportTo(name, &why))
         dialogs().error(this, QStringLiteral("%1 could not be written:\n%2").arg(name, why), title());
 }
 
 void OverlayWindow::Btn_CopyOverlayClick()
 {
-    copyPainting(Chart->size(), [this](QPainter& painter, const QRect& area) { Chart->renderChart(painter, area); });
+    copyPainting(m_chart->size(),
+                 [this](QPainter& painter, const QRect& area) { m_chart->renderChart(painter, area); });
 }

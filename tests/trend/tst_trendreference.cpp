@@ -248,35 +248,40 @@ private slots:
         selectRows(30, int(Clean) + 5);
         m_window->Btn_Overlay->click();
         OverlayWindow& overlay = *m_window->Overlay;
+        auto* windows = overlay.findChild<QTableWidget*>(QStringLiteral("Tbl_Windows"));
+        auto* apply = overlay.findChild<QPushButton*>(QStringLiteral("Btn_ApplyWindows"));
+        auto* exportButton = overlay.findChild<QPushButton*>(QStringLiteral("Btn_ExportOverlay"));
+        auto* channel = overlay.findChild<QComboBox*>(QStringLiteral("Cb_Channel"));
+        QVERIFY(windows && apply && exportButton && channel);
         QVERIFY(overlay.isVisible());
-        QCOMPARE(overlay.Chart->strokes().size(), std::size_t(Clean) + 5 - 30);
+        QCOMPARE(overlay.chart().strokes().size(), std::size_t(Clean) + 5 - 30);
         std::size_t drawnOut = 0;
-        for (const OverlayStroke& s : overlay.Chart->strokes())
+        for (const OverlayStroke& s : overlay.chart().strokes())
             drawnOut += s.out[0] || s.out[1] || s.out[2] || s.out[3];
         QVERIFY(drawnOut >= 5);
 
         // A window on Ch1 whose high limit every hit exceeds.
-        overlay.Cb_Channel->setCurrentIndex(0);
-        overlay.Tbl_Windows->item(0, 0)->setText(QStringLiteral("170"));
-        overlay.Tbl_Windows->item(0, 1)->setText(QStringLiteral("190"));
-        overlay.Tbl_Windows->item(0, 3)->setText(QStringLiteral("10"));
-        overlay.Btn_ApplyWindows->click();
+        channel->setCurrentIndex(0);
+        windows->item(0, 0)->setText(QStringLiteral("170"));
+        windows->item(0, 1)->setText(QStringLiteral("190"));
+        windows->item(0, 3)->setText(QStringLiteral("10"));
+        apply->click();
         waitForScan();
         QCOMPARE(m_window->reference()->channels[0].windows.size(), std::size_t{1});
         QCOMPARE(cell(0, "Windows Ch1"), QStringLiteral("W1 HIGH"));
         QCOMPARE(cell(0, "Windows Ch2"), QString());
-        QCOMPARE(overlay.Tbl_Windows->item(0, 3)->text(), QStringLiteral("10"));
+        QCOMPARE(windows->item(0, 3)->text(), QStringLiteral("10"));
 
         // What cannot be a window is refused and names its row.
-        overlay.Tbl_Windows->item(1, 0)->setText(QStringLiteral("400"));
-        overlay.Tbl_Windows->item(1, 1)->setText(QStringLiteral("410"));
-        overlay.Tbl_Windows->item(1, 2)->setText(QStringLiteral("1"));
+        windows->item(1, 0)->setText(QStringLiteral("400"));
+        windows->item(1, 1)->setText(QStringLiteral("410"));
+        windows->item(1, 2)->setText(QStringLiteral("1"));
         m_dialogs->expectError();
-        overlay.Btn_ApplyWindows->click();
+        apply->click();
         QVERIFY(lastText(Kind::Error).startsWith(QStringLiteral("W2: the window lies outside")));
-        overlay.Tbl_Windows->item(1, 0)->setText(QStringLiteral("abc"));
+        windows->item(1, 0)->setText(QStringLiteral("abc"));
         m_dialogs->expectError();
-        overlay.Btn_ApplyWindows->click();
+        apply->click();
         QCOMPARE(lastText(Kind::Error), QStringLiteral("W2: \"abc\" is not a number."));
         QCOMPARE(m_window->reference()->channels[0].windows.size(), std::size_t{1});
 
@@ -284,13 +289,13 @@ private slots:
         overlay.resize(900, 700);
         const QString png = path(QStringLiteral("overlay.png"));
         m_dialogs->expectSave(png);
-        overlay.Btn_ExportOverlay->click();
+        exportButton->click();
         const QImage image(png);
-        QCOMPARE(image.size(), overlay.Chart->size());
+        QCOMPARE(image.size(), overlay.chart().size());
         for (const char* kind : {"svg", "pdf"}) {
             const QString file = path(QStringLiteral("overlay.%1").arg(QLatin1String(kind)));
             m_dialogs->expectSave(file);
-            overlay.Btn_ExportOverlay->click();
+            exportButton->click();
             QFile f(file);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QVERIFY(f.readAll().contains(kind[0] == 's' ? "<svg" : "%PDF"));

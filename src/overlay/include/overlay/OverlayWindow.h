@@ -38,14 +38,8 @@ public:
     // The reference changed: the strokes are judged again and the windows' table refilled.
     void setReference(std::shared_ptr<const Reference> reference);
 
-    OverlayChart* Chart = nullptr;
-    QComboBox* Cb_Channel = nullptr;
-    QTableWidget* Tbl_Windows = nullptr;
-    QPushButton* Btn_ApplyWindows = nullptr;
-    QPushButton* Btn_ExportOverlay = nullptr;
-    QPushButton* Btn_CopyOverlay = nullptr;
-    QAction* Act_CopyOverlay = nullptr;
-    QLabel* Lb_Note = nullptr;
+    // The chart, for what it shows ("Chart").
+    const OverlayChart& chart() const { return *m_chart; }
 
     void Btn_ApplyWindowsClick();
     void Btn_ExportOverlayClick();
@@ -61,6 +55,17 @@ private:
     void judge();
     void fillWindows();
 
+    // The controls, each under its designed object name: "Chart",
+    // "Cb_Channel", "Tbl_Windows", "Btn_ApplyWindows", "Btn_ExportOverlay",
+    // "Btn_CopyOverlay", "Act_CopyOverlay", "Lb_Note".
+    OverlayChart* m_chart = nullptr;
+    QComboBox* m_channel = nullptr;
+    QTableWidget* m_windows = nullptr;
+    QPushButton* m_apply = nullptr;
+    QPushButton* m_export = nullptr;
+    QPushButton* m_copy = nullptr;
+    QAction* m_copyAction = nullptr;
+    QLabel* m_note = nullptr;
     std::vector<SignatureRecord> m_records;
     std::shared_ptr<const Reference> m_reference;
     QString m_exportName;
