@@ -28,32 +28,32 @@ TFm_ASSetup::TFm_ASSetup(QWidget* owner, SettingsRecord& settings) : QDialog(own
 
 void TFm_ASSetup::buildControls()
 {
-    GroupBox1 = makeWidget<QGroupBox>(this, "GroupBox1");
-    Label2 = makeWidget<QLabel>(GroupBox1, "Label2");
-    Edit1 = makeWidget<QLineEdit>(GroupBox1, "Edit1");
-    Label1 = makeWidget<QLabel>(GroupBox1, "Label1");
-    GroupBox2 = makeWidget<QGroupBox>(this, "GroupBox2");
-    Ed_LoadFromDir = makeWidget<QLineEdit>(GroupBox2, "Ed_LoadFromDir");
-    Btn_SelLoadDir = makeWidget<QPushButton>(GroupBox2, "Btn_SelLoadDir");
-    Btn_SelLoadDir->setAccessibleName(QStringLiteral("Choose the load directory"));
-    GroupBox3 = makeWidget<QGroupBox>(this, "GroupBox3");
-    Ed_SaveToDir = makeWidget<QLineEdit>(GroupBox3, "Ed_SaveToDir");
-    Btn_SelSaveDir = makeWidget<QPushButton>(GroupBox3, "Btn_SelSaveDir");
-    Btn_SelSaveDir->setAccessibleName(QStringLiteral("Choose the save directory and prefix"));
-    Button1 = makeWidget<QPushButton>(this, "Button1");
-    Button1->setAutoDefault(false);
+    m_intervalBox = makeWidget<QGroupBox>(this, "GroupBox1");
+    m_every = makeWidget<QLabel>(m_intervalBox, "Label2");
+    m_interval = makeWidget<QLineEdit>(m_intervalBox, "Edit1");
+    m_minutes = makeWidget<QLabel>(m_intervalBox, "Label1");
+    m_loadBox = makeWidget<QGroupBox>(this, "GroupBox2");
+    m_loadDir = makeWidget<QLineEdit>(m_loadBox, "Ed_LoadFromDir");
+    m_chooseLoadDir = makeWidget<QPushButton>(m_loadBox, "Btn_SelLoadDir");
+    m_chooseLoadDir->setAccessibleName(QStringLiteral("Choose the load directory"));
+    m_saveBox = makeWidget<QGroupBox>(this, "GroupBox3");
+    m_saveDir = makeWidget<QLineEdit>(m_saveBox, "Ed_SaveToDir");
+    m_chooseSaveDir = makeWidget<QPushButton>(m_saveBox, "Btn_SelSaveDir");
+    m_chooseSaveDir->setAccessibleName(QStringLiteral("Choose the save directory and prefix"));
+    m_ok = makeWidget<QPushButton>(this, "Button1");
+    m_ok->setAutoDefault(false);
     placeFixed(*this, Layout);
     // The labels grow with their text; the fitting font leaves them alone.
-    for (QLabel* l : {Label2, Label1}) {
+    for (QLabel* l : {m_every, m_minutes}) {
         l->setProperty("autoSize", true);
         l->adjustSize();
     }
 
-    setTabOrder(Edit1, Ed_LoadFromDir);
-    setTabOrder(Ed_LoadFromDir, Btn_SelLoadDir);
-    setTabOrder(Btn_SelLoadDir, Ed_SaveToDir);
-    setTabOrder(Ed_SaveToDir, Btn_SelSaveDir);
-    setTabOrder(Btn_SelSaveDir, Button1);
+    setTabOrder(m_interval, m_loadDir);
+    setTabOrder(m_loadDir, m_chooseLoadDir);
+    setTabOrder(m_chooseLoadDir, m_saveDir);
+    setTabOrder(m_saveDir, m_chooseSaveDir);
+    setTabOrder(m_chooseSaveDir, m_ok);
 }
 
 void TFm_ASSetup::applyFonts()
@@ -65,46 +65,46 @@ void TFm_ASSetup::applyFonts()
     bold.setBold(true);
     bold.setPixelSize(13);
     for (QWidget* w :
-         {static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(GroupBox2), static_cast<QWidget*>(GroupBox3)}) {
+         {static_cast<QWidget*>(m_intervalBox), static_cast<QWidget*>(m_loadBox), static_cast<QWidget*>(m_saveBox)}) {
         w->setFont(bold);
         for (QWidget* child : w->findChildren<QWidget*>())
             child->setFont(font());
     }
-    Label2->setFont(bold);
-    Label2->adjustSize();
-    Edit1->setFont(bold);
+    m_every->setFont(bold);
+    m_every->adjustSize();
+    m_interval->setFont(bold);
     QFont edit = font();
     edit.setPixelSize(13);
-    Ed_LoadFromDir->setFont(edit);
-    Ed_SaveToDir->setFont(edit);
+    m_loadDir->setFont(edit);
+    m_saveDir->setFont(edit);
 }
 
 void TFm_ASSetup::connectControls()
 {
-    Edit1->installEventFilter(this);
-    connect(Edit1, &QLineEdit::textChanged, this, guarded(this, [this] { Edit1Change(); }));
-    connect(Btn_SelLoadDir, &QPushButton::clicked, this, guarded(this, [this] { Btn_SelLoadDirClick(); }));
-    connect(Btn_SelSaveDir, &QPushButton::clicked, this, guarded(this, [this] { Btn_SelSaveDirClick(); }));
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    m_interval->installEventFilter(this);
+    connect(m_interval, &QLineEdit::textChanged, this, guarded(this, [this] { Edit1Change(); }));
+    connect(m_chooseLoadDir, &QPushButton::clicked, this, guarded(this, [this] { Btn_SelLoadDirClick(); }));
+    connect(m_chooseSaveDir, &QPushButton::clicked, this, guarded(this, [this] { Btn_SelSaveDirClick(); }));
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TFm_ASSetup::showEvent(QShowEvent* event)
 {
     guarded(this, [this] { FormShow(); })();
-    Edit1->setFocus();
+    m_interval->setFocus();
     QDialog::showEvent(event);
 }
 
 void TFm_ASSetup::FormShow()
 {
-    Edit1->setText(QString::number(m_settings.asInterval));
-    Ed_LoadFromDir->setText(fromPath(m_settings.asReadDir));
-    Ed_SaveToDir->setText(fromPath(m_settings.asSaveDir));
+    m_interval->setText(QString::number(m_settings.asInterval));
+    m_loadDir->setText(fromPath(m_settings.asReadDir));
+    m_saveDir->setText(fromPath(m_settings.asSaveDir));
 }
 
 bool TFm_ASSetup::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress)
+    if (watched == m_interval && event->type() == QEvent::KeyPress)
         return Edit1KeyPress(static_cast<QKeyEvent*>(event));
     return QDialog::eventFilter(watched, event);
 }
@@ -135,7 +135,7 @@ bool TFm_ASSetup::Edit1KeyPress(QKeyEvent* key)
 
 void TFm_ASSetup::Edit1Change()
 {
-    m_settings.asInterval = strToInt(toPath(Edit1->text()));
+    m_settings.asInterval = strToInt(toPath(m_interval->text()));
 }
 
 void TFm_ASSetup::Btn_SelLoadDirClick()
@@ -147,7 +147,7 @@ void TFm_ASSetup::Btn_SelLoadDirClick()
     if (chosen.isEmpty())
         return;
     m_settings.asReadDir = directoryPart(toPath(chosen));
-    Ed_LoadFromDir->setText(fromPath(m_settings.asReadDir));
+    m_loadDir->setText(fromPath(m_settings.asReadDir));
 }
 
 void TFm_ASSetup::Btn_SelSaveDirClick()
@@ -159,7 +159,7 @@ void TFm_ASSetup::Btn_SelSaveDirClick()
         return;
     m_saveDialogFileName = name;
     m_settings.asSaveDir = directoryPart(toPath(name));
-    Ed_SaveToDir->setText(fromPath(m_settings.asSaveDir));
+    m_saveDir->setText(fromPath(m_settings.asSaveDir));
     m_settings.asPrefix = fileNamePart(toPath(name));
 }
 

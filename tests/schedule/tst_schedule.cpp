@@ -58,6 +58,14 @@ class ScheduleTest : public QObject
         return found;
     }
     QLabel* panelLabel(const char* name) const { return panelControl<QLabel>(name); }
+    // A control of the schedule's dialog, found by its designed name.
+    template <class Control> Control* setupControl(const char* name) const
+    {
+        auto* found = m_program->Fm_ASSetup->findChild<Control*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s in the schedule's dialog", name);
+        return found;
+    }
     SettingsRecord& settings() const { return m_program->ConverterSettings; }
 
     QString iniText() const
@@ -166,11 +174,11 @@ private slots:
             else
                 QCOMPARE(w->geometry(), p.designed);
         }
-        QCOMPARE(d.GroupBox1->title(), QStringLiteral("Auto Backup Time Inerval"));
-        QCOMPARE(d.Label2->text(), QStringLiteral("Every"));
-        QCOMPARE(d.Label1->text(), QStringLiteral("Min."));
-        QCOMPARE(d.Btn_SelLoadDir->text(), QStringLiteral("..."));
-        QCOMPARE(d.Button1->text(), QStringLiteral("&Ok"));
+        QCOMPARE(setupControl<QGroupBox>("GroupBox1")->title(), QStringLiteral("Auto Backup Time Inerval"));
+        QCOMPARE(setupControl<QLabel>("Label2")->text(), QStringLiteral("Every"));
+        QCOMPARE(setupControl<QLabel>("Label1")->text(), QStringLiteral("Min."));
+        QCOMPARE(setupControl<QPushButton>("Btn_SelLoadDir")->text(), QStringLiteral("..."));
+        QCOMPARE(setupControl<QPushButton>("Button1")->text(), QStringLiteral("&Ok"));
     }
 
     void menuStaysHiddenAndPanelIsLaidOut()
@@ -231,7 +239,7 @@ private slots:
     {
         settings().asInterval = 0;
         inDialog([this] {
-            QLineEdit* edit = m_program->Fm_ASSetup->Edit1;
+            QLineEdit* edit = setupControl<QLineEdit>("Edit1");
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_1);
             QCOMPARE(settings().asInterval, 1);
@@ -258,18 +266,18 @@ private slots:
     {
         settings().asInterval = 12;
         inDialog([this] {
-            QLineEdit* edit = m_program->Fm_ASSetup->Edit1;
+            QLineEdit* edit = setupControl<QLineEdit>("Edit1");
             QVERIFY(QTest::qWaitForWindowActive(m_program->Fm_ASSetup));
             QTRY_COMPARE(QApplication::focusWidget(), edit);
             // The filter that keeps letters out of the field used to swallow Tab too.
             QTest::keyClick(edit, Qt::Key_Tab);
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_program->Fm_ASSetup->Ed_LoadFromDir));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(setupControl<QLineEdit>("Ed_LoadFromDir")));
             edit->setFocus();
             QTest::keyClick(edit, Qt::Key_Tab, Qt::ShiftModifier);
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_program->Fm_ASSetup->Button1));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(setupControl<QPushButton>("Button1")));
             edit->setFocus();
             QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier); // what X sends for Shift+Tab
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_program->Fm_ASSetup->Button1));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(setupControl<QPushButton>("Button1")));
             QCOMPARE(edit->text(), QStringLiteral("12"));
             QCOMPARE(settings().asInterval, 12);
         });
@@ -320,7 +328,7 @@ private slots:
                     if (auto* left = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
                         left->reject();
                 });
-                QTest::mouseClick(m_program->Fm_ASSetup->Btn_SelLoadDir, Qt::LeftButton);
+                QTest::mouseClick(setupControl<QPushButton>("Btn_SelLoadDir"), Qt::LeftButton);
             });
         }
         QCOMPARE(offered, QStringLiteral("*.*"));
@@ -334,32 +342,32 @@ private slots:
         settings().asReadDir = "/old/read";
         settings().asSaveDir = "/old/save";
         inDialog([this] {
-            QCOMPARE(m_program->Fm_ASSetup->Edit1->text(), QStringLiteral("7"));
-            QCOMPARE(m_program->Fm_ASSetup->Ed_LoadFromDir->text(), QStringLiteral("/old/read"));
+            QCOMPARE(setupControl<QLineEdit>("Edit1")->text(), QStringLiteral("7"));
+            QCOMPARE(setupControl<QLineEdit>("Ed_LoadFromDir")->text(), QStringLiteral("/old/read"));
             // The folder is picked by naming any file in it, one that does not exist too.
             m_dialogs->expectPick(QStringLiteral("/data/press/H0001"));
-            QTest::mouseClick(m_program->Fm_ASSetup->Btn_SelLoadDir, Qt::LeftButton);
+            QTest::mouseClick(setupControl<QPushButton>("Btn_SelLoadDir"), Qt::LeftButton);
             const auto* pick = m_dialogs->last(Kind::Pick);
             QVERIFY(pick);
             QCOMPARE(pick->title, QStringLiteral("Select a Directory to Load From"));
             QCOMPARE(pick->directory, QStringLiteral("/old/read"));
             QCOMPARE(pick->fileName, QStringLiteral("*.*"));
             QCOMPARE(pick->filter, QStringLiteral("ZRD wave file (*.)|*."));
-            QCOMPARE(m_program->Fm_ASSetup->Ed_LoadFromDir->text(), QStringLiteral("/data/press"));
+            QCOMPARE(setupControl<QLineEdit>("Ed_LoadFromDir")->text(), QStringLiteral("/data/press"));
             m_dialogs->expectPick({}); // cancelled: nothing changes
-            QTest::mouseClick(m_program->Fm_ASSetup->Btn_SelLoadDir, Qt::LeftButton);
+            QTest::mouseClick(setupControl<QPushButton>("Btn_SelLoadDir"), Qt::LeftButton);
             QCOMPARE(m_dialogs->last(Kind::Pick)->directory, QStringLiteral("/data/press"));
             QCOMPARE(m_dialogs->last(Kind::Pick)->fileName, QStringLiteral("*.*"));
-            QCOMPARE(m_program->Fm_ASSetup->Ed_LoadFromDir->text(), QStringLiteral("/data/press"));
+            QCOMPARE(setupControl<QLineEdit>("Ed_LoadFromDir")->text(), QStringLiteral("/data/press"));
 
             m_dialogs->expectSave(QStringLiteral("/out/Batch.csv"));
-            QTest::mouseClick(m_program->Fm_ASSetup->Btn_SelSaveDir, Qt::LeftButton);
+            QTest::mouseClick(setupControl<QPushButton>("Btn_SelSaveDir"), Qt::LeftButton);
             QCOMPARE(m_dialogs->last(Kind::Save)->fileName, QStringLiteral("No Prefix"));
             QCOMPARE(m_dialogs->last(Kind::Save)->directory, QStringLiteral("/old/save"));
             m_dialogs->expectSave({}); // cancelled: nothing changes
-            QTest::mouseClick(m_program->Fm_ASSetup->Btn_SelSaveDir, Qt::LeftButton);
+            QTest::mouseClick(setupControl<QPushButton>("Btn_SelSaveDir"), Qt::LeftButton);
             QCOMPARE(m_dialogs->last(Kind::Save)->fileName, QStringLiteral("/out/Batch.csv"));
-            QTest::mouseClick(m_program->Fm_ASSetup->Button1, Qt::LeftButton);
+            QTest::mouseClick(setupControl<QPushButton>("Button1"), Qt::LeftButton);
         });
         QCOMPARE(settings().asReadDir, std::string("/data/press"));
         QCOMPARE(settings().asSaveDir, std::string("/out"));

@@ -41,18 +41,6 @@ public:
 
     TFm_ASSetup(QWidget* owner, SettingsRecord& settings);
 
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QLineEdit* Ed_LoadFromDir = nullptr;
-    QPushButton* Btn_SelLoadDir = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QLineEdit* Ed_SaveToDir = nullptr;
-    QPushButton* Btn_SelSaveDir = nullptr;
-    QPushButton* Button1 = nullptr;
-
     void FormShow();
     // Lets only digits and backspace through, and Tab and Shift+Tab on to the
     // next field; true when the key is discarded.
@@ -74,6 +62,19 @@ private:
     void buildControls();
     void applyFonts();
     void connectControls();
+
+    // The controls, each under its designed object name (in Layout above).
+    QGroupBox* m_intervalBox = nullptr;     // "GroupBox1"
+    QLabel* m_every = nullptr;              // "Label2"
+    QLineEdit* m_interval = nullptr;        // "Edit1"
+    QLabel* m_minutes = nullptr;            // "Label1"
+    QGroupBox* m_loadBox = nullptr;         // "GroupBox2"
+    QLineEdit* m_loadDir = nullptr;         // "Ed_LoadFromDir"
+    QPushButton* m_chooseLoadDir = nullptr; // "Btn_SelLoadDir"
+    QGroupBox* m_saveBox = nullptr;         // "GroupBox3"
+    QLineEdit* m_saveDir = nullptr;         // "Ed_SaveToDir"
+    QPushButton* m_chooseSaveDir = nullptr; // "Btn_SelSaveDir"
+    QPushButton* m_ok = nullptr;            // "Button1"
 
     SettingsRecord& m_settings;
     // The save dialog offers "No Prefix" at first, then the name confirmed last.
