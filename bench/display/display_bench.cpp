@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     WaveFrm->setFiles(files);
     WaveFrm->show();
     QCoreApplication::processEvents();
-    SignatureChart* chart = WaveFrm->WaveChrt;
+    SignatureChart* chart = WaveFrm->chart();
     std::printf("chart at %dx%d\n", chart->width(), chart->height());
 
     report(

@@ -42,7 +42,7 @@ TWaveFrm::TWaveFrm(QWidget* owner, WaveView& view, SignatureRecord& reading, TFm
     buildMenus();
     setFont(fittingFont(this, 11));
     // The client area keeps its designed size below the menu bar.
-    resize(ClientSize.width(), ClientSize.height() + WaveMainMenu->sizeHint().height());
+    resize(ClientSize.width(), ClientSize.height() + m_menuBar->sizeHint().height());
     connectHandlers();
     guarded(this, [this] { FormCreate(); })();
 }
@@ -83,20 +83,20 @@ void TWaveFrm::connectHandlers()
         connect(button, &QPushButton::clicked, this, guarded(this, [this, handler] { (this->*handler)(); }));
     };
 
-    onItem(Save1, &TWaveFrm::Save1Click);
-    onItem(ExportChart1, &TWaveFrm::ExportChart1Click);
-    onItem(CopyChart1, &TWaveFrm::CopyChart1Click);
-    onItem(Print1, &TWaveFrm::Print1Click);
-    onItem(Exit1, &TWaveFrm::Exit1Click);
+    onItem(m_saveBitmap, &TWaveFrm::Save1Click);
+    onItem(m_exportChart, &TWaveFrm::ExportChart1Click);
+    onItem(m_copyChart, &TWaveFrm::CopyChart1Click);
+    onItem(m_print, &TWaveFrm::Print1Click);
+    onItem(m_exit, &TWaveFrm::Exit1Click);
     for (int w = 0; w < MaxWaves; ++w)
         for (int c = 0; c < SignatureRecord::ChannelCount; ++c)
             onChoice(channelItem(w, c), [this, w, c] { toggleChannel(w, c); });
-    onItem(Bold1, &TWaveFrm::Bold1Click);
-    onItem(HideLegend1, &TWaveFrm::HideLegend1Click);
-    onItem(Next2, &TWaveFrm::BBtn_NextClick);
-    onItem(Previous1, &TWaveFrm::BBtn_PrevClick);
-    onButton(BBtn_Next, &TWaveFrm::BBtn_NextClick);
-    onButton(BBtn_Prev, &TWaveFrm::BBtn_PrevClick);
+    onItem(m_bold, &TWaveFrm::Bold1Click);
+    onItem(m_hideLegend, &TWaveFrm::HideLegend1Click);
+    onItem(m_nextItem, &TWaveFrm::BBtn_NextClick);
+    onItem(m_previousItem, &TWaveFrm::BBtn_PrevClick);
+    onButton(m_nextButton, &TWaveFrm::BBtn_NextClick);
+    onButton(m_previousButton, &TWaveFrm::BBtn_PrevClick);
     // The arrow keys step as the buttons do, wherever the focus is in the
     // display (the chart would otherwise take them for scrolling).
     const auto onKeys = [this](std::initializer_list<Qt::Key> keys, void (TWaveFrm::*handler)()) {
@@ -107,7 +107,7 @@ void TWaveFrm::connectHandlers()
     };
     onKeys({Qt::Key_Right, Qt::Key_Down}, &TWaveFrm::BBtn_NextClick);
     onKeys({Qt::Key_Left, Qt::Key_Up}, &TWaveFrm::BBtn_PrevClick);
-    connect(TMR_Init, &QTimer::timeout, this, guarded(this, [this] { TMR_InitTimer(); }));
+    connect(m_loadTimer, &QTimer::timeout, this, guarded(this, [this] { TMR_InitTimer(); }));
 }
 
 void TWaveFrm::showEvent(QShowEvent* event)
@@ -123,7 +123,7 @@ void TWaveFrm::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
     // Closed before its first tick: the pass belonged to that showing.
     if (!event->spontaneous())
-        TMR_Init->stop();
+        m_loadTimer->stop();
 }
 
 void TWaveFrm::resizeEvent(QResizeEvent* event)
@@ -134,7 +134,7 @@ void TWaveFrm::resizeEvent(QResizeEvent* event)
 
 void TWaveFrm::setRecordLabel(const QString& text)
 {
-    RecordLbl->setText(text);
+    m_recordLabel->setText(text);
     fitRecordLabel();
 }
 
@@ -144,23 +144,24 @@ void TWaveFrm::fitRecordLabel()
     // would hide the end of the line behind them, so the type shrinks instead.
     constexpr int DesignedPixels = 13;
     constexpr int SmallestPixels = 7;
-    const int room = BBtn_Prev->geometry().left() - RecordLbl->geometry().left() - RecordLbl->indent() - 4;
-    const QFont font = shrinkToFit(RecordLbl->font(), DesignedPixels, SmallestPixels, [this, room](const QFont& f) {
-        return QFontMetrics(f).horizontalAdvance(RecordLbl->text()) <= room;
+    const int room =
+        m_previousButton->geometry().left() - m_recordLabel->geometry().left() - m_recordLabel->indent() - 4;
+    const QFont font = shrinkToFit(m_recordLabel->font(), DesignedPixels, SmallestPixels, [this, room](const QFont& f) {
+        return QFontMetrics(f).horizontalAdvance(m_recordLabel->text()) <= room;
     });
-    RecordLbl->setFont(font);
+    m_recordLabel->setFont(font);
 }
 
 void TWaveFrm::FormCreate()
 {
-    startWaveChart(*WaveChrt);
+    startWaveChart(*m_chart);
 }
 
 void TWaveFrm::FormShow()
 {
     // The window is on screen before the files are read: the pass waits for
     // the timer's first tick.
-    TMR_Init->start();
+    m_loadTimer->start();
 }
 
 void TWaveFrm::toggleChannel(int wave, int channel)
@@ -169,26 +170,26 @@ void TWaveFrm::toggleChannel(int wave, int channel)
     QAction* item = channelItem(wave, channel);
     item->setChecked(!item->isChecked());
     const int index = SignatureChart::seriesIndex(wave, channel);
-    WaveChrt->setActive(index, !WaveChrt->isActive(index));
+    m_chart->setActive(index, !m_chart->isActive(index));
 }
 
 void TWaveFrm::Bold1Click()
 {
     // Only the curves shown change; a hidden one keeps its width for when it
     // comes back.
-    const bool bold = Bold1->isChecked();
+    const bool bold = m_bold->isChecked();
     for (int i = 0; i < SignatureChart::SeriesCount; ++i)
-        if (WaveChrt->isActive(i))
-            WaveChrt->setLineWidth(i, bold ? 1 : 2);
-    Bold1->setChecked(!bold);
-    WaveChrt->viewport()->update();
+        if (m_chart->isActive(i))
+            m_chart->setLineWidth(i, bold ? 1 : 2);
+    m_bold->setChecked(!bold);
+    m_chart->viewport()->update();
 }
 
 void TWaveFrm::HideLegend1Click()
 {
-    const bool hidden = HideLegend1->isChecked();
-    WaveChrt->setLegendVisible(hidden);
-    HideLegend1->setChecked(!hidden);
+    const bool hidden = m_hideLegend->isChecked();
+    m_chart->setLegendVisible(hidden);
+    m_hideLegend->setChecked(!hidden);
 }
 
 void TWaveFrm::stepFileList(int delta)
@@ -217,12 +218,12 @@ void TWaveFrm::BBtn_PrevClick()
 
 void TWaveFrm::Print1Click()
 {
-    m_printing->print(this, *WaveChrt, m_view, m_unreadable, *Pn_Printing);
+    m_printing->print(this, *m_chart, m_view, m_unreadable, *m_printingPanel);
 }
 
 void TWaveFrm::PrintSignaturePage()
 {
-    m_printing->printPage(this, m_view, m_unreadable, *Pn_Printing);
+    m_printing->printPage(this, m_view, m_unreadable, *m_printingPanel);
 }
 
 void TWaveFrm::ExportChart1Click()
@@ -237,12 +238,12 @@ void TWaveFrm::ExportChart1Click()
     if (path.isEmpty())
         return;
     // The picture is what the user sees, at the size it is seen.
-    writeChartFile(*WaveChrt, path, WaveChrt->size(), waveDescription(m_view, m_unreadable));
+    writeChartFile(*m_chart, path, m_chart->size(), waveDescription(m_view, m_unreadable));
 }
 
 void TWaveFrm::CopyChart1Click()
 {
-    QGuiApplication::clipboard()->setImage(chartImage(*WaveChrt, WaveChrt->size()));
+    QGuiApplication::clipboard()->setImage(chartImage(*m_chart, m_chart->size()));
 }
 
 void TWaveFrm::Exit1Click()
@@ -267,7 +268,7 @@ void TWaveFrm::showWaveMenus(int count)
 
 void TWaveFrm::TMR_InitTimer()
 {
-    TMR_Init->stop(); // one showing, one pass
+    m_loadTimer->stop(); // one showing, one pass
     const int count = m_view.viewFileCount;
     const bool countKnown = count >= 1 && count <= MaxWaves;
     const QStringList unreadable =
@@ -286,14 +287,14 @@ void TWaveFrm::TMR_InitTimer()
         waveMenu(w)->menuAction()->setVisible(false);
 
     if (!countKnown) {
-        clearWaves(*WaveChrt);
+        clearWaves(*m_chart);
         dialogs().error(this, QStringLiteral("Unknown Filecount"), QStringLiteral("ERROR"));
         close();
         return;
     }
 
     showWaveMenus(count);
-    drawWaves(*WaveChrt, m_view.waveRecords, count, m_unreadable);
+    drawWaves(*m_chart, m_view.waveRecords, count, m_unreadable);
     if (!unreadable.isEmpty())
         dialogs().warning(this, unreadable.join(QLatin1Char('\n')), QString::fromUtf8(ApplicationTitle));
 }

@@ -61,47 +61,46 @@ void TWaveFrm::buildControls()
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
-    WaveMainMenu = makeWidget<QMenuBar>(this, "WaveMainMenu");
-    frame->setMenuBar(WaveMainMenu);
+    m_menuBar = makeWidget<QMenuBar>(this, "WaveMainMenu");
+    frame->setMenuBar(m_menuBar);
     auto* client = makeWidget<QWidget>(this, "client");
     client->resize(ClientSize); // before the layout first runs, too
     frame->addWidget(client);
     m_anchors = new Anchors(client, ClientSize);
 
-    WaveChrt = makeWidget<SignatureChart>(client, "WaveChrt");
+    m_chart = makeWidget<SignatureChart>(client, "WaveChrt");
 
-    RecordLbl = makeWidget<QLabel>(client, "RecordLbl");
-    RecordLbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    RecordLbl->setIndent(4);
-    RecordLbl->setFont(pixelFont(font(), 13, true));
+    m_recordLabel = makeWidget<QLabel>(client, "RecordLbl");
+    m_recordLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_recordLabel->setIndent(4);
+    m_recordLabel->setFont(pixelFont(font(), 13, true));
 
-    BBtn_Prev = glyphButton(client, "BBtn_Prev", true, "Previous");
-    BBtn_Next = glyphButton(client, "BBtn_Next", false, "Next");
+    m_previousButton = glyphButton(client, "BBtn_Prev", true, "Previous");
+    m_nextButton = glyphButton(client, "BBtn_Next", false, "Next");
 
-    Pn_Printing = makeWidget<QFrame>(client, "Pn_Printing");
-    Pn_Printing->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Pn_Printing->setLineWidth(2);
-    Pn_Printing->setAutoFillBackground(true);
+    m_printingPanel = makeWidget<QFrame>(client, "Pn_Printing");
+    m_printingPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_printingPanel->setLineWidth(2);
+    m_printingPanel->setAutoFillBackground(true);
     applyLayout(*m_anchors, *client, Layout);
 
-    Bevel8 = makeWidget<QFrame>(Pn_Printing, "Bevel8", {4, 4, 184, 53});
-    Bevel8->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    auto* caption = makeWidget<QLabel>(Pn_Printing, "Lb_Printing");
+    makeWidget<QFrame>(m_printingPanel, "Bevel8", {4, 4, 184, 53})->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    auto* caption = makeWidget<QLabel>(m_printingPanel, "Lb_Printing");
     caption->setText(QStringLiteral("Printing..."));
     caption->setAlignment(Qt::AlignCenter);
     caption->setFont(pixelFont(font(), 12, false));
-    caption->setGeometry(Pn_Printing->rect());
-    Pn_Printing->hide();
+    caption->setGeometry(m_printingPanel->rect());
+    m_printingPanel->hide();
 
-    TMR_Init = makeWidget<QTimer>(this, "TMR_Init");
-    TMR_Init->setInterval(1);
-    TMR_Init->setSingleShot(true);
+    m_loadTimer = makeWidget<QTimer>(this, "TMR_Init");
+    m_loadTimer->setInterval(1);
+    m_loadTimer->setSingleShot(true);
 }
 
 void TWaveFrm::buildMenus()
 {
     auto menu = [this](const char* name, const char* title) {
-        QMenu* m = WaveMainMenu->addMenu(QString::fromLatin1(title));
+        QMenu* m = m_menuBar->addMenu(QString::fromLatin1(title));
         m->setObjectName(QLatin1String(name));
         return m;
     };
@@ -113,15 +112,15 @@ void TWaveFrm::buildMenus()
         return a;
     };
 
-    File1 = menu("File1", "File");
-    Save1 = item(File1, "Save1", "&Save Bitmap");
-    ExportChart1 = item(File1, "ExportChart1", "&Export Chart...");
-    Print1 = item(File1, "Print1", "&Print");
-    Exit1 = item(File1, "Exit1", "E&xit");
+    m_fileMenu = menu("File1", "File");
+    m_saveBitmap = item(m_fileMenu, "Save1", "&Save Bitmap");
+    m_exportChart = item(m_fileMenu, "ExportChart1", "&Export Chart...");
+    m_print = item(m_fileMenu, "Print1", "&Print");
+    m_exit = item(m_fileMenu, "Exit1", "E&xit");
 
-    Edit1 = menu("Edit1", "Edit");
-    CopyChart1 = item(Edit1, "CopyChart1", "&Copy Chart");
-    CopyChart1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_editMenu = menu("Edit1", "Edit");
+    m_copyChart = item(m_editMenu, "CopyChart1", "&Copy Chart");
+    m_copyChart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
 
     for (std::size_t w = 0; w < m_waveMenus.size(); ++w) {
         // Counted from 0 here, from 1 in the names and texts the user reads.
@@ -136,11 +135,11 @@ void TWaveFrm::buildMenus()
         }
     }
 
-    Options1 = menu("Options1", "Options");
-    Bold1 = item(Options1, "Bold1", "Show Bold", true, false);
-    HideLegend1 = item(Options1, "HideLegend1", "Hide Legend", true, false);
+    m_optionsMenu = menu("Options1", "Options");
+    m_bold = item(m_optionsMenu, "Bold1", "Show Bold", true, false);
+    m_hideLegend = item(m_optionsMenu, "HideLegend1", "Hide Legend", true, false);
 
-    Goto1 = menu("Goto1", "Go to");
-    Next2 = item(Goto1, "Next2", "Next");
-    Previous1 = item(Goto1, "Previous1", "Previous");
+    m_gotoMenu = menu("Goto1", "Go to");
+    m_nextItem = item(m_gotoMenu, "Next2", "Next");
+    m_previousItem = item(m_gotoMenu, "Previous1", "Previous");
 }

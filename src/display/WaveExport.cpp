@@ -53,5 +53,5 @@ void TWaveFrm::Save1Click()
     // Cancelled: nothing is written.
     if (path.isEmpty())
         return;
-    exportChartBitmap(*WaveChrt, path);
+    exportChartBitmap(*m_chart, path);
 }

@@ -1,4 +1,5 @@
 #include "WaveFixture.h"
+#include "FindControl.h"
 
 #include "chart/SignatureChart.h"
 #include "display/TFm_TitleEnter.h"
@@ -37,7 +38,7 @@ WaveFixture::~WaveFixture()
 
 SignatureChart* WaveFixture::chart() const
 {
-    return wave->WaveChrt;
+    return wave->chart();
 }
 
 bool WaveFixture::view(const QList<SignatureRecord>& records, const QList<int>& unreadableWaves)
@@ -57,8 +58,8 @@ bool WaveFixture::view(const QList<SignatureRecord>& records, const QList<int>& 
     }
     wave->setFiles(files);
     wave->show();
-    const bool loaded =
-        QTest::qWaitFor([this] { return !wave->TMR_Init->isActive(); }) && QTest::qWaitForWindowExposed(wave);
+    const bool loaded = QTest::qWaitFor([this] { return !control<QTimer>(wave, "TMR_Init")->isActive(); }) &&
+                        QTest::qWaitForWindowExposed(wave);
     // The user looks before choosing a command: the chart has laid itself out.
     QCoreApplication::processEvents();
     return loaded;

@@ -1,6 +1,7 @@
 // File > Export Chart... and Edit > Copy Chart of the signature display: the
 // dialog, the files and the clipboard image in paper colours at the chart's
 // size, failures, and the chart's own colours afterwards.
+#include "FindControl.h"
 #include "WaveFixture.h"
 #include "chart/ExportColours.h"
 #include "chart/SignatureChart.h"
@@ -65,7 +66,7 @@ class ChartCommandsTest : public QObject
     void exportTo(const QString& path)
     {
         m_f->dialogs->expectSave(path);
-        m_f->wave->ExportChart1->trigger();
+        control<QAction>(m_f->wave, "ExportChart1")->trigger();
     }
 
 private slots:
@@ -80,14 +81,16 @@ private slots:
     void commandsSitInTheMenusAndTheBarStillFits()
     {
         TWaveFrm* w = m_f->wave;
-        QCOMPARE(w->File1->actions(), QList<QAction*>({w->Save1, w->ExportChart1, w->Print1, w->Exit1}));
-        QCOMPARE(w->ExportChart1->objectName(), QStringLiteral("ExportChart1"));
-        QCOMPARE(w->ExportChart1->text(), QStringLiteral("&Export Chart..."));
-        QCOMPARE(w->Edit1->objectName(), QStringLiteral("Edit1"));
-        QCOMPARE(w->WaveMainMenu->actions().at(1), w->Edit1->menuAction());
-        QCOMPARE(w->Edit1->actions(), QList<QAction*>({w->CopyChart1}));
-        QCOMPARE(w->CopyChart1->objectName(), QStringLiteral("CopyChart1"));
-        QCOMPARE(w->CopyChart1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+        QCOMPARE(control<QMenu>(w, "File1")->actions(),
+                 QList<QAction*>({control<QAction>(w, "Save1"), control<QAction>(w, "ExportChart1"),
+                                  control<QAction>(w, "Print1"), control<QAction>(w, "Exit1")}));
+        QCOMPARE(control<QAction>(w, "ExportChart1")->objectName(), QStringLiteral("ExportChart1"));
+        QCOMPARE(control<QAction>(w, "ExportChart1")->text(), QStringLiteral("&Export Chart..."));
+        QCOMPARE(control<QMenu>(w, "Edit1")->objectName(), QStringLiteral("Edit1"));
+        QCOMPARE(control<QMenuBar>(w, "WaveMainMenu")->actions().at(1), control<QMenu>(w, "Edit1")->menuAction());
+        QCOMPARE(control<QMenu>(w, "Edit1")->actions(), QList<QAction*>({control<QAction>(w, "CopyChart1")}));
+        QCOMPARE(control<QAction>(w, "CopyChart1")->objectName(), QStringLiteral("CopyChart1"));
+        QCOMPARE(control<QAction>(w, "CopyChart1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
 
         // With all five wave menus shown, every title still lies wholly on the
         // one row of the bar: none is pushed into the overflow button.
@@ -95,7 +98,7 @@ private slots:
         for (std::uint32_t i = 0; i < 5; ++i)
             five << makeSampleSignature(i);
         QVERIFY(m_f->view(five));
-        QMenuBar* bar = w->WaveMainMenu;
+        QMenuBar* bar = control<QMenuBar>(w, "WaveMainMenu");
         int visible = 0;
         for (QAction* a : bar->actions()) {
             if (!a->isVisible())
@@ -103,7 +106,7 @@ private slots:
             ++visible;
             const QRect r = bar->actionGeometry(a);
             QVERIFY2(!r.isEmpty() && bar->rect().contains(r), qPrintable(a->text()));
-            QCOMPARE(r.top(), bar->actionGeometry(w->File1->menuAction()).top());
+            QCOMPARE(r.top(), bar->actionGeometry(control<QMenu>(w, "File1")->menuAction()).top());
         }
         QCOMPARE(visible, 9);
     }
@@ -158,7 +161,7 @@ private slots:
         viewYellowCurve();
         const QStringList before = folderEntries(m_f->path({}));
         m_f->dialogs->expectSave(QString());
-        m_f->wave->ExportChart1->trigger();
+        control<QAction>(m_f->wave, "ExportChart1")->trigger();
         QCOMPARE(folderEntries(m_f->path({})), before);
     }
 
@@ -175,7 +178,7 @@ private slots:
             const int errors = errorBoxes();
             m_f->dialogs->expectSave(target);
             m_f->dialogs->expectError();
-            m_f->wave->ExportChart1->trigger();
+            control<QAction>(m_f->wave, "ExportChart1")->trigger();
             QCOMPARE(errorBoxes(), errors + 1);
             QVERIFY2(m_f->dialogs->last(Kind::Error)->text.contains(target),
                      qPrintable(m_f->dialogs->last(Kind::Error)->text));
@@ -191,7 +194,7 @@ private slots:
         viewYellowCurve();
         const ExportColours screen = m_f->chart()->exportColours();
         QGuiApplication::clipboard()->clear();
-        m_f->wave->CopyChart1->trigger();
+        control<QAction>(m_f->wave, "CopyChart1")->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), m_f->chart()->size());
         checkPaperColours(copied);

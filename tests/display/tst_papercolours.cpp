@@ -1,6 +1,7 @@
 // The curves on the printed page: every curve in a colour that shows on
 // white, and the display's own colours back afterwards, whether the page was
 // printed, the print was cancelled or its picture could not be written.
+#include "FindControl.h"
 #include "WaveFixture.h"
 #include "chart/ExportColours.h"
 #include "chart/SignatureChart.h"
@@ -46,7 +47,7 @@ class PaperColoursTest : public QObject
     {
         m_printing->output = m_f->path(pdf);
         QTimer::singleShot(0, m_f->title, [this] { m_f->confirmTitle(); });
-        m_f->wave->Print1->trigger();
+        control<QAction>(m_f->wave, "Print1")->trigger();
     }
     // The page as pixels, without smoothing, so that a pixel has the colour
     // of the last thing drawn on it.
@@ -135,7 +136,7 @@ private slots:
     void screenColoursComeBackHoweverThePrintEnds()
     {
         QVERIFY(m_f->view({makeSampleSignature(0), makeSampleSignature(1), makeSampleSignature(2)}));
-        m_f->wave->Bold1->trigger();
+        control<QAction>(m_f->wave, "Bold1")->trigger();
         const ExportColours screen = m_f->chart()->exportColours();
         for (int i = 0; i < SignatureChart::SeriesCount; ++i)
             QCOMPARE(screen.series[static_cast<std::size_t>(i)], SignatureChart::seriesColour(i));

@@ -1,5 +1,6 @@
 // File > Save Bitmap of the signature display: the dialog, the BMP file and
 // what it shows, and the chart's colours afterwards.
+#include "FindControl.h"
 #include "WaveFixture.h"
 #include "chart/ExportColours.h"
 #include "chart/SignatureChart.h"
@@ -83,7 +84,7 @@ class WaveExportTest : public QObject
     QImage save(const QString& name)
     {
         m_f->dialogs->expectSave(m_f->path(name));
-        m_f->wave->Save1->trigger();
+        control<QAction>(m_f->wave, "Save1")->trigger();
         return QImage(m_f->path(name), "BMP");
     }
 
@@ -118,7 +119,7 @@ private slots:
         // Cancelled: nothing is written, not even Wave.bmp.
         const QStringList before = QDir(m_f->path({})).entryList(QDir::AllEntries | QDir::Hidden);
         m_f->dialogs->expectSave(QString());
-        m_f->wave->Save1->trigger();
+        control<QAction>(m_f->wave, "Save1")->trigger();
         QCOMPARE(QDir(m_f->path({})).entryList(QDir::AllEntries | QDir::Hidden), before);
     }
 
@@ -161,7 +162,7 @@ private slots:
                 if (dialog->isVisible())
                     dialog->reject();
             });
-            m_f->wave->Save1->trigger();
+            control<QAction>(m_f->wave, "Save1")->trigger();
             return seen;
         };
 
@@ -233,10 +234,10 @@ private slots:
         QCOMPARE(solidPixels(legend, SignatureChart::paperColour(1)), 0);
         QCOMPARE(solidPixels(legend, SignatureChart::seriesColour(0)), 0);
 
-        m_f->wave->HideLegend1->trigger();
+        control<QAction>(m_f->wave, "HideLegend1")->trigger();
         const QImage plain = save(QStringLiteral("plain.bmp"));
         QCOMPARE(solidPixels(plain, gold), 0);
-        m_f->wave->Bold1->trigger();
+        control<QAction>(m_f->wave, "Bold1")->trigger();
         const QImage bold = save(QStringLiteral("bold.bmp"));
         // Measured on the stroke itself: the flat ends lie on the grid's zero line.
         const int zero = int(m_f->chart()->chart()->mapToPosition({180, 0}, m_f->chart()->series(0)).y()) - 4;
@@ -267,7 +268,7 @@ private slots:
         for (const QString& target : {kept, m_f->path(QStringLiteral("no/such/dir.bmp"))}) {
             m_f->dialogs->expectSave(target);
             m_f->dialogs->expectError();
-            m_f->wave->Save1->trigger();
+            control<QAction>(m_f->wave, "Save1")->trigger();
             QCOMPARE(m_f->dialogs->last(Kind::Error)->text, QStringLiteral("Cannot create file ") + target);
             QCOMPARE(m_f->chart()->exportColours(), odd);
         }

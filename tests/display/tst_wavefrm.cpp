@@ -1,5 +1,6 @@
 // Drives the signature display through its menus and buttons, with scripted
 // dialogs and a file list like the main window's.
+#include "FindControl.h"
 #include "LayoutChecks.h"
 #include "ScopedService.h"
 #include "ScriptedDialogs.h"
@@ -50,7 +51,7 @@ class WaveFrmTest : public QObject
     std::unique_ptr<ScopedDialogs> m_scripted;
     std::unique_ptr<ListWidgetCursor> m_cursor;
 
-    SignatureChart* chart() const { return m_wave->WaveChrt; }
+    SignatureChart* chart() const { return m_wave->chart(); }
     QLineSeries* series(int index) const { return chart()->series(index); }
     // A menu item found as the accessibility tree finds it: by its designed name.
     QAction* action(const char* name) const
@@ -90,14 +91,14 @@ class WaveFrmTest : public QObject
                                            : std::string();
         m_view->viewFileCount = static_cast<std::int16_t>(count < 0 ? files.size() : count);
         m_wave->show();
-        QVERIFY(m_wave->TMR_Init->isActive());
-        QTRY_VERIFY(!m_wave->TMR_Init->isActive());
+        QVERIFY(control<QTimer>(m_wave, "TMR_Init")->isActive());
+        QTRY_VERIFY(!control<QTimer>(m_wave, "TMR_Init")->isActive());
     }
 
     QStringList visibleWaveMenus() const
     {
         QStringList titles;
-        for (QAction* a : m_wave->WaveMainMenu->actions())
+        for (QAction* a : control<QMenuBar>(m_wave, "WaveMainMenu")->actions())
             if (a->menu() && a->isVisible() && a->text().startsWith(QLatin1String("Wave")))
                 titles << a->text();
         return titles;
@@ -155,10 +156,11 @@ private slots:
                               QStringLiteral("RecordLbl/BBtn_Next")}));
         auto* client = m_wave->findChild<QWidget*>(QStringLiteral("client"));
         m_wave->show();
-        m_wave->TMR_Init->stop(); // nothing handed over to load: only the layout is looked at
+        control<QTimer>(m_wave, "TMR_Init")->stop(); // nothing handed over to load: only the layout is looked at
         for (const QSize grow : {QSize(200, 100), QSize(0, 0), QSize(37, 211)}) {
             m_wave->resize(TWaveFrm::ClientSize.width() + grow.width(),
-                           TWaveFrm::ClientSize.height() + m_wave->WaveMainMenu->sizeHint().height() + grow.height());
+                           TWaveFrm::ClientSize.height() +
+                               control<QMenuBar>(m_wave, "WaveMainMenu")->sizeHint().height() + grow.height());
             QTRY_COMPARE(client->size(), TWaveFrm::ClientSize + grow);
             const QStringList wrong = layoutchecks::anchorMismatches(TWaveFrm::Layout, *client, TWaveFrm::ClientSize);
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
@@ -171,7 +173,7 @@ private slots:
         QCOMPARE(m_wave->objectName(), QStringLiteral("WaveFrm"));
         QCOMPARE(m_wave->windowTitle(), QStringLiteral("Signature Display"));
         QCOMPARE(m_wave->findChild<QWidget*>(QStringLiteral("client"))->size(), QSize(790, 552));
-        QCOMPARE(m_wave->height(), 552 + m_wave->WaveMainMenu->sizeHint().height());
+        QCOMPARE(m_wave->height(), 552 + control<QMenuBar>(m_wave, "WaveMainMenu")->sizeHint().height());
         // The layout table is the design, and the window shows it.
         using A = Anchors;
         const Placement designed[] = {{"WaveChrt", {0, 30, 790, 522}, A::All},
@@ -187,37 +189,38 @@ private slots:
             QCOMPARE(table.anchors, designed[i].anchors);
             QCOMPARE(QLatin1String(table.text), QLatin1String(designed[i].text));
         }
-        const std::pair<QWidget*, QRect> placed[] = {{m_wave->RecordLbl, {0, 0, 790, 30}},
+        const std::pair<QWidget*, QRect> placed[] = {{control<QLabel>(m_wave, "RecordLbl"), {0, 0, 790, 30}},
                                                      {chart(), {0, 30, 790, 522}},
-                                                     {m_wave->BBtn_Prev, {725, 3, 29, 24}},
-                                                     {m_wave->BBtn_Next, {757, 3, 29, 24}},
-                                                     {m_wave->Pn_Printing, {293, 217, 192, 61}}};
+                                                     {control<QPushButton>(m_wave, "BBtn_Prev"), {725, 3, 29, 24}},
+                                                     {control<QPushButton>(m_wave, "BBtn_Next"), {757, 3, 29, 24}},
+                                                     {control<QFrame>(m_wave, "Pn_Printing"), {293, 217, 192, 61}}};
         for (const auto& [w, rect] : placed)
             QCOMPARE(w->geometry(), rect);
         QCOMPARE(chart()->objectName(), QStringLiteral("WaveChrt"));
-        QCOMPARE(m_wave->RecordLbl->text(), QStringLiteral("Record Label Here"));
-        QVERIFY(m_wave->RecordLbl->font().bold());
-        QCOMPARE(m_wave->BBtn_Prev->accessibleName(), QStringLiteral("Previous"));
-        QCOMPARE(m_wave->BBtn_Next->accessibleName(), QStringLiteral("Next"));
-        QVERIFY(!m_wave->BBtn_Next->icon().isNull() && !m_wave->BBtn_Prev->icon().isNull());
-        QVERIFY(!m_wave->TMR_Init->isActive());
-        QCOMPARE(m_wave->TMR_Init->interval(), 1);
-        QVERIFY(m_wave->Pn_Printing->isHidden());
+        QCOMPARE(control<QLabel>(m_wave, "RecordLbl")->text(), QStringLiteral("Record Label Here"));
+        QVERIFY(control<QLabel>(m_wave, "RecordLbl")->font().bold());
+        QCOMPARE(control<QPushButton>(m_wave, "BBtn_Prev")->accessibleName(), QStringLiteral("Previous"));
+        QCOMPARE(control<QPushButton>(m_wave, "BBtn_Next")->accessibleName(), QStringLiteral("Next"));
+        QVERIFY(!control<QPushButton>(m_wave, "BBtn_Next")->icon().isNull() &&
+                !control<QPushButton>(m_wave, "BBtn_Prev")->icon().isNull());
+        QVERIFY(!control<QTimer>(m_wave, "TMR_Init")->isActive());
+        QCOMPARE(control<QTimer>(m_wave, "TMR_Init")->interval(), 1);
+        QVERIFY(control<QFrame>(m_wave, "Pn_Printing")->isHidden());
         for (int i = 0; i < 20; ++i)
             QCOMPARE(chart()->lineWidth(i), 1.0);
 
         // Menus, items, access keys and the first check marks.
         QStringList titles;
-        for (QAction* a : m_wave->WaveMainMenu->actions())
+        for (QAction* a : control<QMenuBar>(m_wave, "WaveMainMenu")->actions())
             titles << a->text();
         QCOMPARE(titles, QStringList({QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Wave 1"),
                                       QStringLiteral("Wave 2"), QStringLiteral("Wave 3"), QStringLiteral("Wave 4"),
                                       QStringLiteral("Wave 5"), QStringLiteral("Options"), QStringLiteral("Go to")}));
-        QCOMPARE(m_wave->Save1->text(), QStringLiteral("&Save Bitmap"));
-        QCOMPARE(m_wave->ExportChart1->text(), QStringLiteral("&Export Chart..."));
-        QCOMPARE(m_wave->CopyChart1->text(), QStringLiteral("&Copy Chart"));
-        QCOMPARE(m_wave->Print1->text(), QStringLiteral("&Print"));
-        QCOMPARE(m_wave->Exit1->text(), QStringLiteral("E&xit"));
+        QCOMPARE(control<QAction>(m_wave, "Save1")->text(), QStringLiteral("&Save Bitmap"));
+        QCOMPARE(control<QAction>(m_wave, "ExportChart1")->text(), QStringLiteral("&Export Chart..."));
+        QCOMPARE(control<QAction>(m_wave, "CopyChart1")->text(), QStringLiteral("&Copy Chart"));
+        QCOMPARE(control<QAction>(m_wave, "Print1")->text(), QStringLiteral("&Print"));
+        QCOMPARE(control<QAction>(m_wave, "Exit1")->text(), QStringLiteral("E&xit"));
         // Waves and channels are counted from 0 in the code, from 1 in every name.
         for (int w = 0; w < 5; ++w) {
             QCOMPARE(m_wave->waveMenu(w)->objectName(), QStringLiteral("Wave%1").arg(w + 1));
@@ -229,16 +232,17 @@ private slots:
             }
         }
         QCOMPARE(action("W2Ch3"), m_wave->channelItem(1, 2));
-        QCOMPARE(m_wave->Bold1->text(), QStringLiteral("Show Bold"));
-        QCOMPARE(m_wave->HideLegend1->text(), QStringLiteral("Hide Legend"));
-        QVERIFY(!m_wave->Bold1->isChecked() && !m_wave->HideLegend1->isChecked());
-        QCOMPARE(m_wave->Next2->text(), QStringLiteral("Next"));
-        QCOMPARE(m_wave->Previous1->text(), QStringLiteral("Previous"));
+        QCOMPARE(control<QAction>(m_wave, "Bold1")->text(), QStringLiteral("Show Bold"));
+        QCOMPARE(control<QAction>(m_wave, "HideLegend1")->text(), QStringLiteral("Hide Legend"));
+        QVERIFY(!control<QAction>(m_wave, "Bold1")->isChecked() &&
+                !control<QAction>(m_wave, "HideLegend1")->isChecked());
+        QCOMPARE(control<QAction>(m_wave, "Next2")->text(), QStringLiteral("Next"));
+        QCOMPARE(control<QAction>(m_wave, "Previous1")->text(), QStringLiteral("Previous"));
 
         // The arrows keep to the top right corner, the chart fills the rest.
         m_wave->show();
         m_wave->resize(900, m_wave->height() + 50);
-        QTRY_COMPARE(m_wave->BBtn_Next->geometry(), QRect(867, 3, 29, 24));
+        QTRY_COMPARE(control<QPushButton>(m_wave, "BBtn_Next")->geometry(), QRect(867, 3, 29, 24));
         QCOMPARE(chart()->size(), QSize(900, 572));
         m_wave->close();
     }
@@ -250,7 +254,7 @@ private slots:
         const SignatureRecord expected = makeSampleSignature(0);
         QCOMPARE(m_view->waveRecords[0], expected);
         QCOMPARE(m_reading, expected);
-        QCOMPARE(m_wave->RecordLbl->text(),
+        QCOMPARE(control<QLabel>(m_wave, "RecordLbl")->text(),
                  QStringLiteral("Time: %1   Date: %2   Job: %3   Ch1:%4   Ch2:%5   Ch3:%6   Ch4:%7")
                      .arg(QLatin1String(expected.timeText()), QLatin1String(expected.dateText()),
                           QLatin1String(expected.jobName()))
@@ -282,7 +286,7 @@ private slots:
     {
         const QStringList files = samples(5);
         view(files.mid(0, 3));
-        QCOMPARE(m_wave->RecordLbl->text(), QStringLiteral("3 Records Selected"));
+        QCOMPARE(control<QLabel>(m_wave, "RecordLbl")->text(), QStringLiteral("3 Records Selected"));
         QCOMPARE(visibleWaveMenus(),
                  QStringList({QStringLiteral("Wave 1"), QStringLiteral("Wave 2"), QStringLiteral("Wave 3")}));
         QCOMPARE(activeCount(), 12);
@@ -292,7 +296,7 @@ private slots:
         m_wave->close();
 
         view(files);
-        QCOMPARE(m_wave->RecordLbl->text(), QStringLiteral("5 Records Selected"));
+        QCOMPARE(control<QLabel>(m_wave, "RecordLbl")->text(), QStringLiteral("5 Records Selected"));
         QCOMPARE(visibleWaveMenus(),
                  QStringList({QStringLiteral("Wave 1"), QStringLiteral("Wave 2"), QStringLiteral("Wave 3"),
                               QStringLiteral("Wave 4"), QStringLiteral("Wave 5")}));
@@ -444,7 +448,7 @@ private slots:
 
         action("W1Ch2")->trigger();
         action("W2Ch4")->trigger();
-        m_wave->Next2->trigger();
+        control<QAction>(m_wave, "Next2")->trigger();
         QCOMPARE(activeCount(), 8);
         for (int w = 0; w < 2; ++w)
             for (int c = 0; c < 4; ++c)
@@ -460,34 +464,34 @@ private slots:
         view({files[0], files[3], files[1]});
 
         // From the focused item, not the first selected; only wave 1 changes.
-        QTest::mouseClick(m_wave->BBtn_Next, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_wave, "BBtn_Next"), Qt::LeftButton);
         QCOMPARE(m_list->currentRow(), 3);
         QCOMPARE(m_view->viewFileNames[0], QFile::encodeName(files[3]).toStdString());
         QCOMPARE(m_view->waveRecords[0], makeSampleSignature(3));
         QCOMPARE(m_view->waveRecords[1], makeSampleSignature(3));
         QCOMPARE(m_view->waveRecords[2], makeSampleSignature(1));
-        QCOMPARE(m_wave->RecordLbl->text(), QStringLiteral("3 Records Selected"));
+        QCOMPARE(control<QLabel>(m_wave, "RecordLbl")->text(), QStringLiteral("3 Records Selected"));
         QCOMPARE(m_view->viewFileCount, 3);
         QCOMPARE(m_list->selectedItems().size(), 2); // moving the focus selects nothing
 
         // The last item stays and is read again.
         m_view->waveRecords[0] = SignatureRecord{};
-        m_wave->Next2->trigger();
+        control<QAction>(m_wave, "Next2")->trigger();
         QCOMPARE(m_list->currentRow(), 3);
         QCOMPARE(m_view->waveRecords[0], makeSampleSignature(3));
 
-        QTest::mouseClick(m_wave->BBtn_Prev, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_wave, "BBtn_Prev"), Qt::LeftButton);
         QCOMPARE(m_list->currentRow(), 2);
         for (int i = 0; i < 3; ++i)
-            m_wave->Previous1->trigger();
+            control<QAction>(m_wave, "Previous1")->trigger();
         QCOMPARE(m_list->currentRow(), 0);
         QCOMPARE(m_view->waveRecords[0], makeSampleSignature(0));
 
         // The arrow keys step as the buttons do, also with the focus on the chart.
-        m_wave->WaveChrt->setFocus();
-        QTest::keyClick(m_wave->WaveChrt, Qt::Key_Right);
+        m_wave->chart()->setFocus();
+        QTest::keyClick(m_wave->chart(), Qt::Key_Right);
         QCOMPARE(m_list->currentRow(), 1);
-        QTest::keyClick(m_wave->WaveChrt, Qt::Key_Down);
+        QTest::keyClick(m_wave->chart(), Qt::Key_Down);
         QCOMPARE(m_list->currentRow(), 2);
         QCOMPARE(m_view->waveRecords[0], makeSampleSignature(2));
         QTest::keyClick(m_wave, Qt::Key_Left);
@@ -501,16 +505,16 @@ private slots:
         view(files.mid(0, 1));
         m_list->clear(); // as the schedule may do while the display is open
         const std::string before = m_view->viewFileNames[0];
-        const QString labelBefore = m_wave->RecordLbl->text();
+        const QString labelBefore = control<QLabel>(m_wave, "RecordLbl")->text();
         m_dialogs->expectError();
-        QTest::mouseClick(m_wave->BBtn_Next, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_wave, "BBtn_Next"), Qt::LeftButton);
         QCOMPARE(m_dialogs->last(Kind::Error)->text, QStringLiteral("List index out of bounds (-1)"));
         QCOMPARE(m_dialogs->last(Kind::Error)->title, QStringLiteral("Quorvex Dravel"));
         QCOMPARE(m_view->viewFileNames[0], before);
-        QCOMPARE(m_wave->RecordLbl->text(), labelBefore);
+        QCOMPARE(control<QLabel>(m_wave, "RecordLbl")->text(), labelBefore);
         QCOMPARE(series(0)->count(), 448);
         m_dialogs->expectError();
-        m_wave->Previous1->trigger();
+        control<QAction>(m_wave, "Previous1")->trigger();
         QCOMPARE(m_dialogs->last(Kind::Error)->text, QStringLiteral("List index out of bounds (-1)"));
     }
 
@@ -519,19 +523,19 @@ private slots:
         const QStringList files = samples(4);
         view(files.mid(0, 2));
         action("W1Ch2")->trigger(); // hidden while bold is chosen: keeps width 1
-        m_wave->Bold1->trigger();
-        QVERIFY(m_wave->Bold1->isChecked());
+        control<QAction>(m_wave, "Bold1")->trigger();
+        QVERIFY(control<QAction>(m_wave, "Bold1")->isChecked());
         for (int i = 0; i < 20; ++i)
             QCOMPARE(chart()->lineWidth(i), i < 8 && i != 1 ? 2.0 : 1.0);
         QCOMPARE(series(0)->pen().color(), QColor(255, 255, 0));
         m_wave->close();
 
         view(files);
-        QVERIFY(m_wave->Bold1->isChecked());
+        QVERIFY(control<QAction>(m_wave, "Bold1")->isChecked());
         for (int i = 0; i < 20; ++i)
             QCOMPARE(chart()->lineWidth(i), i < 8 && i != 1 ? 2.0 : 1.0);
-        m_wave->Bold1->trigger();
-        QVERIFY(!m_wave->Bold1->isChecked());
+        control<QAction>(m_wave, "Bold1")->trigger();
+        QVERIFY(!control<QAction>(m_wave, "Bold1")->isChecked());
         for (int i = 0; i < 16; ++i)
             QCOMPARE(chart()->lineWidth(i), 1.0);
     }
@@ -539,14 +543,14 @@ private slots:
     void legendToggleOutlivesTheShowing()
     {
         view(samples(1));
-        m_wave->HideLegend1->trigger();
-        QVERIFY(m_wave->HideLegend1->isChecked());
+        control<QAction>(m_wave, "HideLegend1")->trigger();
+        QVERIFY(control<QAction>(m_wave, "HideLegend1")->isChecked());
         QVERIFY(!chart()->isLegendVisible());
         m_wave->close();
         view({m_list->item(0)->text()});
         QVERIFY(!chart()->isLegendVisible());
-        m_wave->HideLegend1->trigger();
-        QVERIFY(!m_wave->HideLegend1->isChecked());
+        control<QAction>(m_wave, "HideLegend1")->trigger();
+        QVERIFY(!control<QAction>(m_wave, "HideLegend1")->isChecked());
         QVERIFY(chart()->isLegendVisible());
     }
 
@@ -604,13 +608,13 @@ private slots:
         m_dialogs->expectWarning();
         view({m_data->filePath(QStringLiteral("gone.wav"))});
         // Not a record of blank texts and zero peaks.
-        QCOMPARE(m_wave->RecordLbl->text(), QStringLiteral("gone.wav  (file could not be read)"));
+        QCOMPARE(control<QLabel>(m_wave, "RecordLbl")->text(), QStringLiteral("gone.wav  (file could not be read)"));
         QCOMPARE(activeCount(), 0);
         QVERIFY(!action("W1Ch1")->isEnabled());
 
         // Stepping on to a readable file shows it as usual.
-        m_wave->Next2->trigger();
-        QVERIFY(m_wave->RecordLbl->text().startsWith(QLatin1String("Time: ")));
+        control<QAction>(m_wave, "Next2")->trigger();
+        QVERIFY(control<QLabel>(m_wave, "RecordLbl")->text().startsWith(QLatin1String("Time: ")));
         QCOMPARE(activeCount(), 4);
         QVERIFY(action("W1Ch1")->isEnabled() && action("W1Ch1")->isChecked());
     }
@@ -679,7 +683,7 @@ private slots:
             m_dialogs->expectError();
             m_wave->TMR_InitTimer();
         }
-        QCOMPARE(m_wave->RecordLbl->text(), label);
+        QCOMPARE(control<QLabel>(m_wave, "RecordLbl")->text(), label);
     }
 
     void longTextsAreCutAtTheLabelsRoom()
@@ -687,16 +691,17 @@ private slots:
         SignatureRecord r = makeSampleSignature(0);
         r.setTimeText(std::string(600, 'T'));
         view({write(QStringLiteral("long.wav"), r)});
-        QCOMPARE(m_wave->RecordLbl->text(), QStringLiteral("Time: ") + QString(249, QLatin1Char('T')));
+        QCOMPARE(control<QLabel>(m_wave, "RecordLbl")->text(),
+                 QStringLiteral("Time: ") + QString(249, QLatin1Char('T')));
         QCOMPARE(recordLabelText(r, 1).size(), 255u);
     }
 
     void labelTypeShrinksRatherThanHideBehindTheArrows()
     {
-        QLabel* label = m_wave->RecordLbl;
+        QLabel* label = control<QLabel>(m_wave, "RecordLbl");
         auto endsLeftOfTheArrows = [&] {
             return label->x() + label->indent() + label->fontMetrics().horizontalAdvance(label->text()) <
-                   m_wave->BBtn_Prev->x();
+                   control<QPushButton>(m_wave, "BBtn_Prev")->x();
         };
         view(samples(1));
         const int usual = label->font().pixelSize();
@@ -719,15 +724,15 @@ private slots:
     void exitAndTheCloseBoxEndTheShowing()
     {
         view(samples(1));
-        m_wave->Exit1->trigger();
+        control<QAction>(m_wave, "Exit1")->trigger();
         QVERIFY(!m_wave->isVisible());
 
         // Closed before the timer's first tick: that showing reads nothing.
         m_view->viewFileNames[0] = QFile::encodeName(m_data->filePath(QStringLiteral("gone.wav"))).toStdString();
         m_wave->show();
-        QVERIFY(m_wave->TMR_Init->isActive());
+        QVERIFY(control<QTimer>(m_wave, "TMR_Init")->isActive());
         m_wave->close();
-        QVERIFY(!m_wave->TMR_Init->isActive()); // no pass, so no box for the missing file either
+        QVERIFY(!control<QTimer>(m_wave, "TMR_Init")->isActive()); // no pass, so no box for the missing file either
 
         // Shown modally as View does, closed by its close box.
         m_view->viewFileNames[0] = QFile::encodeName(m_list->item(0)->text()).toStdString();

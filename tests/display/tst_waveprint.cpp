@@ -1,5 +1,6 @@
 // File > Print of the signature display, printed to PDF and read back with
 // poppler's pdftotext (texts and their boxes) and pdftoppm (the frame).
+#include "FindControl.h"
 #include "LayoutChecks.h"
 #include "WaveFixture.h"
 #include "chart/SignatureChart.h"
@@ -167,7 +168,7 @@ class WavePrintTest : public QObject
     {
         m_printing->output = m_f->path(pdf);
         answerTitle(title);
-        m_f->wave->Print1->trigger();
+        control<QAction>(m_f->wave, "Print1")->trigger();
         [&] { QVERIFY(m_titleShown); }();
         return pdfWords(m_printing->output);
     }
@@ -236,14 +237,14 @@ private slots:
         m_printing = new PdfPrinting;
         m_printingGuard = std::make_unique<ScopedPrinting>(std::unique_ptr<PrintService>(m_printing));
         m_panelShows = 0;
-        m_f->wave->Pn_Printing->installEventFilter(this);
+        control<QFrame>(m_f->wave, "Pn_Printing")->installEventFilter(this);
     }
     void cleanup()
     {
         const bool unexpected = !m_f->dialogs->unexpected.isEmpty();
         const bool unanswered = !m_f->dialogs->allAnswered();
         const QString problems = m_f->dialogs->problems();
-        m_f->wave->Pn_Printing->removeEventFilter(this);
+        control<QFrame>(m_f->wave, "Pn_Printing")->removeEventFilter(this);
         m_f.reset();
         m_printingGuard.reset();
         QVERIFY2(!unexpected, qPrintable(problems));
@@ -374,7 +375,7 @@ private slots:
         // screen colours are back.
         QCOMPARE(m_panelShows, 1);
         QVERIFY(m_panelOnTop);
-        QVERIFY(m_f->wave->Pn_Printing->isHidden());
+        QVERIFY(control<QFrame>(m_f->wave, "Pn_Printing")->isHidden());
         QCOMPARE(m_f->chart()->exportColours(), screen);
     }
 
@@ -397,10 +398,10 @@ private slots:
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
         // The title dialog closed by its close box still prints what it holds.
-        m_f->wave->HideLegend1->trigger();
+        control<QAction>(m_f->wave, "HideLegend1")->trigger();
         m_printing->output = m_f->path(QStringLiteral("again.pdf"));
         answerTitle(QStringLiteral("Second"), false);
-        m_f->wave->Print1->trigger();
+        control<QAction>(m_f->wave, "Print1")->trigger();
         words = pdfWords(m_printing->output);
         expectAt(words, QStringLiteral("Second"), 0.55 - 0.06, 0.025);
         QCOMPARE(chartWords(words).count(QStringLiteral("Ch1")), 0);
@@ -668,10 +669,10 @@ private slots:
         m_f->dialogs->expectError();
         m_printing->output = m_f->path(QStringLiteral("missing/dir/page.pdf"));
         answerTitle();
-        m_f->wave->Print1->trigger();
+        control<QAction>(m_f->wave, "Print1")->trigger();
         QVERIFY(m_f->dialogs->last(ScriptedDialogs::Kind::Error)->text.contains(QLatin1String("missing/dir/page.pdf")));
         QCOMPARE(m_panelShows, panelShowsBefore + 1);
-        QVERIFY(m_f->wave->Pn_Printing->isHidden());
+        QVERIFY(control<QFrame>(m_f->wave, "Pn_Printing")->isHidden());
         QCOMPARE(m_f->chart()->exportColours(), screen);
     }
 };

@@ -3,6 +3,7 @@
 // folder). Print writes its picture there first; it must say so and print
 // nothing, and neither command may touch what the folder holds. Root writes
 // anywhere, so the whole test runs as "nobody" when started as root.
+#include "FindControl.h"
 #include "WaveFixture.h"
 #include "display/TFm_TitleEnter.h"
 #include "display/TWaveFrm.h"
@@ -98,7 +99,7 @@ private slots:
         const QStringList before = entries();
         QTimer::singleShot(0, m_f->title, [this] { m_f->confirmTitle(); });
         m_f->dialogs->expectError();
-        m_f->wave->Print1->trigger();
+        control<QAction>(m_f->wave, "Print1")->trigger();
         QCOMPARE(m_f->dialogs->last(Kind::Error)->text,
                  QStringLiteral("The chart could not be written to \"%1\" for printing: Permission denied")
                      .arg(m_f->path(QStringLiteral("WaveChrt.EMF"))));
@@ -116,7 +117,7 @@ private slots:
         const QString target = QDir::current().filePath(QStringLiteral("Wave.bmp"));
         m_f->dialogs->expectSave(target);
         m_f->dialogs->expectError();
-        m_f->wave->Save1->trigger();
+        control<QAction>(m_f->wave, "Save1")->trigger();
         QCOMPARE(m_f->dialogs->last(Kind::Error)->text, QStringLiteral("Cannot create file ") + target);
         QCOMPARE(entries(), before);
         QVERIFY(m_f->wave->isVisible());

@@ -65,30 +65,8 @@ public:
     // Previous then step through rows, when given.
     void setFiles(const std::vector<std::string>& paths, FileListCursor* rows = nullptr);
 
-    // Controls, named as the rest of the program refers to them.
-    QMenuBar* WaveMainMenu = nullptr;
-    QLabel* RecordLbl = nullptr;
-    SignatureChart* WaveChrt = nullptr;
-    QPushButton* BBtn_Prev = nullptr;
-    QPushButton* BBtn_Next = nullptr;
-    QTimer* TMR_Init = nullptr;
-    // "Printing..." over the chart while a page is composed; hidden otherwise.
-    QFrame* Pn_Printing = nullptr;
-    QFrame* Bevel8 = nullptr;
-
-    QMenu* File1 = nullptr;
-    QAction* Save1 = nullptr;
-    QAction* ExportChart1 = nullptr;
-    QAction* Print1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QMenu* Edit1 = nullptr;
-    QAction* CopyChart1 = nullptr;
-    QMenu* Options1 = nullptr;
-    QAction* Bold1 = nullptr;
-    QAction* HideLegend1 = nullptr;
-    QMenu* Goto1 = nullptr;
-    QAction* Next2 = nullptr;
-    QAction* Previous1 = nullptr;
+    // The chart; the other controls are private and found by their object names.
+    SignatureChart* chart() const { return m_chart; }
 
     // The menu of wave (0..4, "Wave1" to "Wave5") and its item of channel
     // (0..3, "W1Ch1" to "W5Ch4").
@@ -148,6 +126,32 @@ private:
     // Shows the menus of the first count waves, with items to tick for the readable ones.
     void showWaveMenus(int count);
 
+    // The controls, each under its designed object name: "WaveMainMenu",
+    // "RecordLbl", "WaveChrt", "BBtn_Prev", "BBtn_Next", "TMR_Init",
+    // "Pn_Printing" ("Printing..." over the chart while a page is composed),
+    // and the menus "File1", "Edit1", "Options1", "Goto1" with their items
+    // "Save1", "ExportChart1", "Print1", "Exit1", "CopyChart1", "Bold1",
+    // "HideLegend1", "Next2", "Previous1".
+    QMenuBar* m_menuBar = nullptr;
+    QLabel* m_recordLabel = nullptr;
+    SignatureChart* m_chart = nullptr;
+    QPushButton* m_previousButton = nullptr;
+    QPushButton* m_nextButton = nullptr;
+    QTimer* m_loadTimer = nullptr;
+    QFrame* m_printingPanel = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_saveBitmap = nullptr;
+    QAction* m_exportChart = nullptr;
+    QAction* m_print = nullptr;
+    QAction* m_exit = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QAction* m_copyChart = nullptr;
+    QMenu* m_optionsMenu = nullptr;
+    QAction* m_bold = nullptr;
+    QAction* m_hideLegend = nullptr;
+    QMenu* m_gotoMenu = nullptr;
+    QAction* m_nextItem = nullptr;
+    QAction* m_previousItem = nullptr;
     std::array<QMenu*, MaxWaves> m_waveMenus{};
     // Each wave's channel items, one table with one handler.
     std::array<std::array<QAction*, SignatureRecord::ChannelCount>, MaxWaves> m_channelItems{};
