@@ -96,6 +96,12 @@ int main(int argc, char** argv)
     setDialogService(std::unique_ptr<DialogService>(dialogs));
     auto program = std::make_unique<Program>();
     TFm_Cmain* const Fm_Cmain = program->Fm_Cmain.get();
+    // The window's controls, found by their designed names as a user's tools find them.
+    auto* const addButton = Fm_Cmain->findChild<QPushButton*>(QStringLiteral("Btn_AddToList"));
+    auto* const convertAllButton = Fm_Cmain->findChild<QPushButton*>(QStringLiteral("Btn_Convert"));
+    auto* const list = Fm_Cmain->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+    if (!addButton || !convertAllButton || !list)
+        return 1;
     Fm_Cmain->show();
     if (!QTest::qWaitForWindowExposed(Fm_Cmain))
         return 1;
@@ -105,11 +111,11 @@ int main(int argc, char** argv)
         dialogs->files << QStringLiteral("/srv/press/line-7/2026-12-09/H%1").arg(i, 6, 10, QLatin1Char('0'));
     QElapsedTimer t;
     t.start();
-    QTest::mouseClick(Fm_Cmain->Btn_AddToList, Qt::LeftButton);
+    QTest::mouseClick(addButton, Qt::LeftButton);
     QCoreApplication::processEvents();
     const double addMs = t.nsecsElapsed() / 1e6;
     std::printf("add 100000 paths: %.1f ms (goal < 1000 ms)\n", addMs);
-    Fm_Cmain->ListBox1->clear();
+    list->clear();
 
     // 2. Convert All over the same files as quorvex-convert -j 1.
     const QString in = work.filePath(QStringLiteral("in"));
@@ -123,7 +129,7 @@ int main(int argc, char** argv)
         paths << f.fileName();
     }
     dialogs->files = paths;
-    QTest::mouseClick(Fm_Cmain->Btn_AddToList, Qt::LeftButton);
+    QTest::mouseClick(addButton, Qt::LeftButton);
 
     std::vector<double> window, tool, gaps;
     for (int rep = 0; rep < 3; ++rep) {
@@ -145,7 +151,7 @@ int main(int argc, char** argv)
         dialogs->target = outWindow + QStringLiteral("/No Prefix");
         turns.start();
         t.start();
-        QTest::mouseClick(Fm_Cmain->Btn_Convert, Qt::LeftButton);
+        QTest::mouseClick(convertAllButton, Qt::LeftButton);
         window.push_back(t.nsecsElapsed() / 1e6);
         turns.stop();
         gaps.push_back(longest);

@@ -31,14 +31,14 @@ TFm_Cmain::TFm_Cmain(SettingsRecord& settings, SignatureRecord& record, OtherWin
     setObjectName(QStringLiteral("Fm_Cmain"));
     setWindowTitle(QString::fromLatin1(Caption));
     buildControls();
-    m_cursor = std::make_unique<ListWidgetCursor>(*ListBox1);
+    m_cursor = std::make_unique<ListWidgetCursor>(*m_list);
     buildMenus();
     buildSchedulePanel();
-    m_host = std::make_unique<MainListHost>(MainListControls{*this, *m_anchors, *ListBox1, *m_cursor, *Pn_Convert,
-                                                             *ProgressBar1, *m_schedulePanel, *TMR_AS},
+    m_host = std::make_unique<MainListHost>(MainListControls{*this, *m_anchors, *m_list, *m_cursor, *m_progressPanel,
+                                                             *m_progressBar, *m_schedulePanel, *m_scheduleTimer},
                                             m_settings);
     m_schedule = std::make_unique<ScheduleEngine>(*m_host, m_systemClock, m_settings, m_record);
-    acceptFileDrops(*ListBox1, [this](const QList<QUrl>& urls) { dropUrls(urls); });
+    acceptFileDrops(*m_list, [this](const QList<QUrl>& urls) { dropUrls(urls); });
     setFont(fittingFont(centralWidget(), 11));
     keepOuterMinimum();
     resize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
@@ -59,26 +59,26 @@ void TFm_Cmain::connectHandlers()
     auto on = [this](auto* sender, auto signal, void (TFm_Cmain::*handler)()) {
         connect(sender, signal, this, guarded(this, [this, handler] { (this->*handler)(); }));
     };
-    on(Btn_AddToList, &QPushButton::clicked, &TFm_Cmain::Btn_AddToListClick);
-    on(AddToList1, &QAction::triggered, &TFm_Cmain::Btn_AddToListClick);
-    on(Btn_Remove, &QPushButton::clicked, &TFm_Cmain::Btn_RemoveClick);
-    on(DeleteFromList1, &QAction::triggered, &TFm_Cmain::Btn_RemoveClick);
-    on(Btn_Clear, &QPushButton::clicked, &TFm_Cmain::Btn_ClearClick);
-    on(ClearList1, &QAction::triggered, &TFm_Cmain::Btn_ClearClick);
-    on(Btn_View, &QPushButton::clicked, &TFm_Cmain::Btn_ViewClick);
-    on(View1, &QAction::triggered, &TFm_Cmain::View1Click);
-    on(Trend1, &QAction::triggered, &TFm_Cmain::Trend1Click);
-    on(Exit1, &QAction::triggered, &TFm_Cmain::Exit1Click);
-    on(Btn_Convert, &QPushButton::clicked, &TFm_Cmain::Btn_ConvertClick);
-    on(ConvertAll1, &QAction::triggered, &TFm_Cmain::Btn_ConvertClick);
-    on(Btn_ConvertSelected, &QPushButton::clicked, &TFm_Cmain::Btn_ConvertSelectedClick);
-    on(ConvertSelected1, &QAction::triggered, &TFm_Cmain::Btn_ConvertSelectedClick);
-    on(SetInterval1, &QAction::triggered, &TFm_Cmain::SetInterval1Click);
-    on(Start1, &QAction::triggered, &TFm_Cmain::Start1Click);
-    on(Stop1, &QAction::triggered, &TFm_Cmain::Stop1Click);
+    on(m_addButton, &QPushButton::clicked, &TFm_Cmain::Btn_AddToListClick);
+    on(m_addItem, &QAction::triggered, &TFm_Cmain::Btn_AddToListClick);
+    on(m_removeButton, &QPushButton::clicked, &TFm_Cmain::Btn_RemoveClick);
+    on(m_deleteItem, &QAction::triggered, &TFm_Cmain::Btn_RemoveClick);
+    on(m_clearButton, &QPushButton::clicked, &TFm_Cmain::Btn_ClearClick);
+    on(m_clearItem, &QAction::triggered, &TFm_Cmain::Btn_ClearClick);
+    on(m_viewButton, &QPushButton::clicked, &TFm_Cmain::Btn_ViewClick);
+    on(m_viewItem, &QAction::triggered, &TFm_Cmain::View1Click);
+    on(m_trendItem, &QAction::triggered, &TFm_Cmain::Trend1Click);
+    on(m_exitItem, &QAction::triggered, &TFm_Cmain::Exit1Click);
+    on(m_convertAllButton, &QPushButton::clicked, &TFm_Cmain::Btn_ConvertClick);
+    on(m_convertAllItem, &QAction::triggered, &TFm_Cmain::Btn_ConvertClick);
+    on(m_convertSelectedButton, &QPushButton::clicked, &TFm_Cmain::Btn_ConvertSelectedClick);
+    on(m_convertSelectedItem, &QAction::triggered, &TFm_Cmain::Btn_ConvertSelectedClick);
+    on(m_setIntervalItem, &QAction::triggered, &TFm_Cmain::SetInterval1Click);
+    on(m_startItem, &QAction::triggered, &TFm_Cmain::Start1Click);
+    on(m_stopItem, &QAction::triggered, &TFm_Cmain::Stop1Click);
     on(&m_schedulePanel->stopButton(), &QPushButton::clicked, &TFm_Cmain::Btn_StopClick);
-    on(TMR_AS, &QTimer::timeout, &TFm_Cmain::TMR_ASTimer);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this,
+    on(m_scheduleTimer, &QTimer::timeout, &TFm_Cmain::TMR_ASTimer);
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
             guarded(this, [this](QListWidgetItem* item) { ListBox1DblClick(item); }));
 }
 
@@ -143,34 +143,34 @@ void TFm_Cmain::Btn_AddToListClick()
 
 void TFm_Cmain::appendFiles(const QStringList& files)
 {
-    ListBox1->addItems(files);
-    makeFirstItemCurrent(*ListBox1);
-    setNote(QStringLiteral("%1 file(s) selected").arg(ListBox1->count()));
+    m_list->addItems(files);
+    makeFirstItemCurrent(*m_list);
+    setNote(QStringLiteral("%1 file(s) selected").arg(m_list->count()));
 }
 
 void TFm_Cmain::setNote(const QString& text)
 {
     // The note is sized to its text and grows leftwards from its right edge;
     // the caption beside it moves along so the two never overlap.
-    Lb_Note->setText(text);
-    const int width = std::max(3, Lb_Note->fontMetrics().horizontalAdvance(text));
-    const QRect note = m_anchors->designed(Lb_Note);
-    m_anchors->redesign(Lb_Note, {note.right() + 1 - width, note.top(), width, note.height()});
-    const QRect label = m_anchors->designed(Label1);
-    m_anchors->redesign(Label1,
+    m_note->setText(text);
+    const int width = std::max(3, m_note->fontMetrics().horizontalAdvance(text));
+    const QRect note = m_anchors->designed(m_note);
+    m_anchors->redesign(m_note, {note.right() + 1 - width, note.top(), width, note.height()});
+    const QRect label = m_anchors->designed(m_selectedCaption);
+    m_anchors->redesign(m_selectedCaption,
                         {note.right() + 1 - width - 7 - label.width(), label.top(), label.width(), label.height()});
 }
 
 void TFm_Cmain::Btn_RemoveClick()
 {
-    const int current = ListBox1->currentRow();
+    const int current = m_list->currentRow();
     if (current >= 0)
-        delete ListBox1->takeItem(current);
+        delete m_list->takeItem(current);
 }
 
 void TFm_Cmain::Btn_ClearClick()
 {
-    ListBox1->clear();
+    m_list->clear();
 }
 
 void TFm_Cmain::view()
@@ -178,9 +178,9 @@ void TFm_Cmain::view()
     // The display shows at most five; the first five selected, in list order.
     constexpr auto Shown = static_cast<std::size_t>(MaxWaves);
     std::vector<std::string> paths;
-    for (int i = 0; i < ListBox1->count() && paths.size() < Shown; ++i)
-        if (ListBox1->item(i)->isSelected())
-            paths.push_back(toPath(ListBox1->item(i)->text()));
+    for (int i = 0; i < m_list->count() && paths.size() < Shown; ++i)
+        if (m_list->item(i)->isSelected())
+            paths.push_back(toPath(m_list->item(i)->text()));
     if (!paths.empty())
         m_windows.showFiles(paths);
 }
@@ -200,9 +200,9 @@ void TFm_Cmain::Trend1Click()
     // A trend is of several strokes: with fewer than two selected, of the whole list.
     std::vector<std::string> selected;
     std::vector<std::string> all;
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        all.push_back(toPath(ListBox1->item(i)->text()));
-        if (ListBox1->item(i)->isSelected())
+    for (int i = 0; i < m_list->count(); ++i) {
+        all.push_back(toPath(m_list->item(i)->text()));
+        if (m_list->item(i)->isSelected())
             selected.push_back(all.back());
     }
     m_windows.showTrend(selected.size() >= 2 ? selected : all);
@@ -211,7 +211,7 @@ void TFm_Cmain::Trend1Click()
 void TFm_Cmain::ListBox1DblClick(QListWidgetItem* item)
 {
     if (item)
-        ListBox1->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+        m_list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
     view();
 }
 
@@ -244,14 +244,14 @@ void TFm_Cmain::dropUrls(const QList<QUrl>& urls)
 
 void TFm_Cmain::setScheduleControlsEnabled(bool enabled)
 {
-    Btn_AddToList->setEnabled(enabled);
-    Btn_Remove->setEnabled(enabled);
-    Btn_Clear->setEnabled(enabled);
-    Btn_Convert->setEnabled(enabled);
-    File1->menuAction()->setEnabled(enabled);
-    Tool1->menuAction()->setEnabled(enabled);
-    SetInterval1->setEnabled(enabled);
-    Start1->setEnabled(enabled);
+    m_addButton->setEnabled(enabled);
+    m_removeButton->setEnabled(enabled);
+    m_clearButton->setEnabled(enabled);
+    m_convertAllButton->setEnabled(enabled);
+    m_fileMenu->menuAction()->setEnabled(enabled);
+    m_toolMenu->menuAction()->setEnabled(enabled);
+    m_setIntervalItem->setEnabled(enabled);
+    m_startItem->setEnabled(enabled);
 }
 
 void TFm_Cmain::SetInterval1Click()

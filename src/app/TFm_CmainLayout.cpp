@@ -63,57 +63,56 @@ void TFm_Cmain::buildControls()
     setCentralWidget(client);
     m_anchors = new Anchors(client, ClientSize);
 
-    Label1 = makeWidget<QLabel>(client, "Label1");
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Lb_Note = makeWidget<QLabel>(client, "Lb_Note");
-    Lb_Note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Lb_Note->setProperty("autoSize", true);
+    m_selectedCaption = makeWidget<QLabel>(client, "Label1");
+    m_selectedCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_note = makeWidget<QLabel>(client, "Lb_Note");
+    m_note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_note->setProperty("autoSize", true);
 
-    ListBox1 = makeWidget<QListWidget>(client, "ListBox1");
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox1->setUniformItemSizes(true); // keeps a list of many thousand paths quick
-    ListBox1->setItemDelegate(new FixedRowDelegate(ListItemHeight, ListBox1));
+    m_list = makeWidget<QListWidget>(client, "ListBox1");
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setUniformItemSizes(true); // keeps a list of many thousand paths quick
+    m_list->setItemDelegate(new FixedRowDelegate(ListItemHeight, m_list));
 
-    Btn_AddToList = button(client, "Btn_AddToList");
-    Btn_Remove = button(client, "Btn_Remove");
-    Btn_Clear = button(client, "Btn_Clear");
-    Btn_View = button(client, "Btn_View");
-    Btn_ConvertSelected = button(client, "Btn_ConvertSelected");
-    Btn_Convert = button(client, "Btn_Convert");
+    m_addButton = button(client, "Btn_AddToList");
+    m_removeButton = button(client, "Btn_Remove");
+    m_clearButton = button(client, "Btn_Clear");
+    m_viewButton = button(client, "Btn_View");
+    m_convertSelectedButton = button(client, "Btn_ConvertSelected");
+    m_convertAllButton = button(client, "Btn_Convert");
 
     buildPanels(*client);
     applyLayout(*m_anchors, *client, Layout);
 
-    TMR_AS = makeWidget<QTimer>(this, "TMR_AS");
+    m_scheduleTimer = makeWidget<QTimer>(this, "TMR_AS");
     setTabOrders();
 }
 
 void TFm_Cmain::buildPanels(QWidget& client)
 {
-    Pn_Convert = panel(&client, "Pn_Convert");
-    Label2 = makeWidget<QLabel>(Pn_Convert, "Label2", {33, 9, 60, 13});
-    Label2->setText(QStringLiteral("Converting..."));
-    Label2->setProperty("autoSize", true);
-    Label2->adjustSize();
-    ProgressBar1 = makeWidget<QProgressBar>(Pn_Convert, "ProgressBar1", {6, 30, 112, 16});
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    m_progressPanel = panel(&client, "Pn_Convert");
+    m_progressCaption = makeWidget<QLabel>(m_progressPanel, "Label2", {33, 9, 60, 13});
+    m_progressCaption->setText(QStringLiteral("Converting..."));
+    m_progressCaption->setProperty("autoSize", true);
+    m_progressCaption->adjustSize();
+    m_progressBar = makeWidget<QProgressBar>(m_progressPanel, "ProgressBar1", {6, 30, 112, 16});
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_progressBar->setTextVisible(false);
 
     m_schedulePanel = panel<SchedulePanel>(&client, "Pn_ASMsg");
-    Pn_ASMsg = m_schedulePanel;
 }
 
 void TFm_Cmain::setTabOrders()
 {
-    setTabOrder(ListBox1, Btn_AddToList);
-    setTabOrder(Btn_AddToList, Btn_Convert);
-    setTabOrder(Btn_Convert, Btn_Clear);
-    setTabOrder(Btn_Clear, Btn_Remove);
-    setTabOrder(Btn_Remove, Pn_Convert);
-    setTabOrder(Pn_Convert, Pn_ASMsg);
-    setTabOrder(Pn_ASMsg, Btn_View);
-    setTabOrder(Btn_View, Btn_ConvertSelected);
+    setTabOrder(m_list, m_addButton);
+    setTabOrder(m_addButton, m_convertAllButton);
+    setTabOrder(m_convertAllButton, m_clearButton);
+    setTabOrder(m_clearButton, m_removeButton);
+    setTabOrder(m_removeButton, m_progressPanel);
+    setTabOrder(m_progressPanel, m_schedulePanel);
+    setTabOrder(m_schedulePanel, m_viewButton);
+    setTabOrder(m_viewButton, m_convertSelectedButton);
 }
 
 void TFm_Cmain::buildMenus()
@@ -125,30 +124,30 @@ void TFm_Cmain::buildMenus()
         a->setObjectName(QLatin1String(name));
         return a;
     };
-    File1 = bar->addMenu(QStringLiteral("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    AddToList1 = action(File1, "AddToList1", "&Add To List");
-    DeleteFromList1 = action(File1, "DeleteFromList1", "&Delete From List");
-    ClearList1 = action(File1, "ClearList1", "&Clear List");
-    Exit1 = action(File1, "Exit1", "E&xit");
+    m_fileMenu = bar->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("File1"));
+    m_addItem = action(m_fileMenu, "AddToList1", "&Add To List");
+    m_deleteItem = action(m_fileMenu, "DeleteFromList1", "&Delete From List");
+    m_clearItem = action(m_fileMenu, "ClearList1", "&Clear List");
+    m_exitItem = action(m_fileMenu, "Exit1", "E&xit");
 
-    Tool1 = bar->addMenu(QStringLiteral("&Tool"));
-    Tool1->setObjectName(QStringLiteral("Tool1"));
-    ConvertAll1 = action(Tool1, "ConvertAll1", "Convert All");
-    ConvertSelected1 = action(Tool1, "ConvertSelected1", "Convert Selected");
-    View1 = action(Tool1, "View1", "View");
-    Trend1 = action(Tool1, "Trend1", "Trend...");
+    m_toolMenu = bar->addMenu(QStringLiteral("&Tool"));
+    m_toolMenu->setObjectName(QStringLiteral("Tool1"));
+    m_convertAllItem = action(m_toolMenu, "ConvertAll1", "Convert All");
+    m_convertSelectedItem = action(m_toolMenu, "ConvertSelected1", "Convert Selected");
+    m_viewItem = action(m_toolMenu, "View1", "View");
+    m_trendItem = action(m_toolMenu, "Trend1", "Trend...");
 
     // The schedule's menu is part of the window but kept out of sight.
-    Schedule1 = bar->addMenu(QStringLiteral("&Schedule"));
-    Schedule1->setObjectName(QStringLiteral("Schedule1"));
-    SetInterval1 = action(Schedule1, "SetInterval1", "Config.");
-    Start1 = action(Schedule1, "Start1", "Start ");
-    Stop1 = action(Schedule1, "Stop1", "Stop");
-    Schedule1->menuAction()->setVisible(false);
+    m_scheduleMenu = bar->addMenu(QStringLiteral("&Schedule"));
+    m_scheduleMenu->setObjectName(QStringLiteral("Schedule1"));
+    m_setIntervalItem = action(m_scheduleMenu, "SetInterval1", "Config.");
+    m_startItem = action(m_scheduleMenu, "Start1", "Start ");
+    m_stopItem = action(m_scheduleMenu, "Stop1", "Stop");
+    m_scheduleMenu->menuAction()->setVisible(false);
 }
 
 void TFm_Cmain::buildSchedulePanel()
 {
-    TMR_AS->setInterval(1000);
+    m_scheduleTimer->setInterval(1000);
 }

@@ -1,4 +1,5 @@
 #include "MainWindowTestBase.h"
+#include "FindControl.h"
 
 #include "app/Program.h"
 #include "app/TFm_Cmain.h"
@@ -40,7 +41,7 @@ void MainWindowTestBase::startWindows()
 void MainWindowTestBase::addFiles(const QStringList& files)
 {
     m_dialogs->expectOpen(files);
-    QTest::mouseClick(cmain()->Btn_AddToList, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(cmain(), "Btn_AddToList"), Qt::LeftButton);
 }
 
 void MainWindowTestBase::tearDown()

@@ -1,4 +1,5 @@
 // Drives the real main window through its widgets, with scripted dialogs.
+#include "FindControl.h"
 #include "LayoutChecks.h"
 #include "MainWindowTestBase.h"
 #include "ScriptedDialogs.h"
@@ -73,9 +74,9 @@ class MainWindowTest : public MainWindowTestBase
 
     void select(std::initializer_list<int> rows)
     {
-        cmain()->ListBox1->clearSelection();
+        control<QListWidget>(cmain(), "ListBox1")->clearSelection();
         for (int r : rows)
-            cmain()->ListBox1->item(r)->setSelected(true);
+            control<QListWidget>(cmain(), "ListBox1")->item(r)->setSelected(true);
     }
 
     // Runs a conversion into dir with the given prefix, answering the final box.
@@ -142,14 +143,14 @@ private slots:
                 QCOMPARE(label ? label->text() : button->text(), QLatin1String(want.text));
             }
         }
-        QVERIFY(!cmain()->Pn_Convert->isVisible());
-        QVERIFY(!cmain()->Pn_ASMsg->isVisible());
+        QVERIFY(!control<QFrame>(cmain(), "Pn_Convert")->isVisible());
+        QVERIFY(!control<QFrame>(cmain(), "Pn_ASMsg")->isVisible());
         // No hidden copy of the schedule's folder listing behind the list.
         QVERIFY(!cmain()->findChild<QListWidget*>(QStringLiteral("FileListBox1")));
-        QVERIFY(!cmain()->TMR_AS->isActive());
-        QVERIFY(!cmain()->Schedule1->menuAction()->isVisible());
-        QCOMPARE(cmain()->Schedule1->title(), QStringLiteral("&Schedule"));
-        QCOMPARE(cmain()->Lb_Note->text(), QStringLiteral(" "));
+        QVERIFY(!control<QTimer>(cmain(), "TMR_AS")->isActive());
+        QVERIFY(!control<QMenu>(cmain(), "Schedule1")->menuAction()->isVisible());
+        QCOMPARE(control<QMenu>(cmain(), "Schedule1")->title(), QStringLiteral("&Schedule"));
+        QCOMPARE(control<QLabel>(cmain(), "Lb_Note")->text(), QStringLiteral(" "));
         QVERIFY2(textsFit(cmain()->centralWidget()), "a caption is clipped");
 
         // The first start writes the six keys in load order, defaults from the current directory.
@@ -164,47 +165,51 @@ private slots:
         const QStringList files =
             samples({QStringLiteral("H1.wav"), QStringLiteral("H2.wav"), QStringLiteral("H3.wav")});
         addFiles(files);
-        QCOMPARE(cmain()->Lb_Note->text(), QStringLiteral("3 file(s) selected"));
+        QCOMPARE(control<QLabel>(cmain(), "Lb_Note")->text(), QStringLiteral("3 file(s) selected"));
         QCOMPARE(m_dialogs->last(Kind::Open)->title, QStringLiteral("Select File(s)"));
         QCOMPARE(m_dialogs->last(Kind::Open)->directory, QDir::currentPath());
         QCOMPARE(QString::fromStdString(settings().lastLoadDir), m_data->path());
         QVERIFY(iniText().contains(QStringLiteral("LAST LOAD DIR=") + m_data->path()));
 
         addFiles({files[0], files[1]}); // the same paths again are added again
-        QCOMPARE(cmain()->ListBox1->count(), 5);
-        QCOMPARE(cmain()->ListBox1->item(3)->text(), files[0]);
-        QCOMPARE(cmain()->Lb_Note->text(), QStringLiteral("5 file(s) selected"));
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->count(), 5);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->item(3)->text(), files[0]);
+        QCOMPARE(control<QLabel>(cmain(), "Lb_Note")->text(), QStringLiteral("5 file(s) selected"));
         QCOMPARE(m_dialogs->last(Kind::Open)->directory, m_data->path());
         // The note and its caption do not overlap.
-        QVERIFY(cmain()->Label1->geometry().right() < cmain()->Lb_Note->geometry().left());
-        QVERIFY(cmain()->Lb_Note->width() >=
-                cmain()->Lb_Note->fontMetrics().horizontalAdvance(cmain()->Lb_Note->text()));
+        QVERIFY(control<QLabel>(cmain(), "Label1")->geometry().right() <
+                control<QLabel>(cmain(), "Lb_Note")->geometry().left());
+        QVERIFY(control<QLabel>(cmain(), "Lb_Note")->width() >=
+                control<QLabel>(cmain(), "Lb_Note")
+                    ->fontMetrics()
+                    .horizontalAdvance(control<QLabel>(cmain(), "Lb_Note")->text()));
 
-        QTest::mouseClick(cmain()->Btn_Remove, Qt::LeftButton);
-        QCOMPARE(cmain()->ListBox1->count(), 4);
-        cmain()->ClearList1->trigger();
-        QCOMPARE(cmain()->ListBox1->count(), 0);
-        QCOMPARE(cmain()->Lb_Note->text(), QStringLiteral("5 file(s) selected"));
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Remove"), Qt::LeftButton);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->count(), 4);
+        control<QAction>(cmain(), "ClearList1")->trigger();
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->count(), 0);
+        QCOMPARE(control<QLabel>(cmain(), "Lb_Note")->text(), QStringLiteral("5 file(s) selected"));
 
         // A cancelled dialog changes nothing.
         const QString before = iniText();
         addFiles({});
-        QCOMPARE(cmain()->ListBox1->count(), 0);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->count(), 0);
         QCOMPARE(iniText(), before);
     }
 
     void removeDeletesOnlyTheCurrentItem()
     {
         addFiles({QStringLiteral("/a/1"), QStringLiteral("/a/2"), QStringLiteral("/a/3"), QStringLiteral("/a/4")});
-        cmain()->ListBox1->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+        control<QListWidget>(cmain(), "ListBox1")->setCurrentRow(2, QItemSelectionModel::NoUpdate);
         select({0, 1, 3});
-        cmain()->DeleteFromList1->trigger();
+        control<QAction>(cmain(), "DeleteFromList1")->trigger();
         QStringList left;
-        for (int i = 0; i < cmain()->ListBox1->count(); ++i)
-            left << cmain()->ListBox1->item(i)->text();
+        for (int i = 0; i < control<QListWidget>(cmain(), "ListBox1")->count(); ++i)
+            left << control<QListWidget>(cmain(), "ListBox1")->item(i)->text();
         QCOMPARE(left, QStringList({QStringLiteral("/a/1"), QStringLiteral("/a/2"), QStringLiteral("/a/4")}));
-        cmain()->ListBox1->clear();
-        QTest::mouseClick(cmain()->Btn_Remove, Qt::LeftButton); // nothing to remove, nothing shown
+        control<QListWidget>(cmain(), "ListBox1")->clear();
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Remove"),
+                          Qt::LeftButton); // nothing to remove, nothing shown
     }
 
     void viewHandsOverAtMostFiveSelectedFiles()
@@ -216,7 +221,7 @@ private slots:
 
         select({2, 6});
         closeDisplaySoon();
-        QTest::mouseClick(cmain()->Btn_View, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_View"), Qt::LeftButton);
         QCOMPARE(shown.count(), 1);
         QCOMPARE(m_program->view.viewFileCount, 2);
         QCOMPARE(m_program->view.viewFileNames[0], std::string("/s/2"));
@@ -226,21 +231,21 @@ private slots:
 
         select({0, 1, 2, 3, 4, 5, 7});
         closeDisplaySoon();
-        cmain()->View1->trigger();
+        control<QAction>(cmain(), "View1")->trigger();
         QCOMPARE(shown.count(), 2);
         QCOMPARE(m_program->view.viewFileCount, 5);
         QCOMPARE(m_program->view.viewFileNames[4], std::string("/s/4"));
 
         // Nothing selected: nothing shown, the count stays.
-        cmain()->ListBox1->clearSelection();
-        QTest::mouseClick(cmain()->Btn_View, Qt::LeftButton);
+        control<QListWidget>(cmain(), "ListBox1")->clearSelection();
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_View"), Qt::LeftButton);
         QCOMPARE(shown.count(), 2);
         QCOMPARE(m_program->view.viewFileCount, 5);
 
         // A double-click views that one file alone.
         select({0, 1});
         closeDisplaySoon();
-        QListWidget* list = cmain()->ListBox1;
+        QListWidget* list = control<QListWidget>(cmain(), "ListBox1");
         const QPoint at = list->visualItemRect(list->item(5)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); // a real double-click starts as a click
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -260,14 +265,16 @@ private slots:
         QCOMPARE(cmain()->frameGeometry().size(), QSize(458, 306));
         QCOMPARE(cmain()->size(), QSize(458, 306) - frame);
         const QSize client = cmain()->centralWidget()->size();
-        QCOMPARE(cmain()->ListBox1->geometry(),
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->geometry(),
                  QRect(6, 19, 498 - (512 - client.width()), 298 - (360 - client.height())));
-        QCOMPARE(cmain()->Btn_AddToList->geometry().topLeft(), QPoint(9, 326 - (360 - client.height())));
-        QCOMPARE(cmain()->Btn_Convert->geometry().topLeft(),
+        QCOMPARE(control<QPushButton>(cmain(), "Btn_AddToList")->geometry().topLeft(),
+                 QPoint(9, 326 - (360 - client.height())));
+        QCOMPARE(control<QPushButton>(cmain(), "Btn_Convert")->geometry().topLeft(),
                  QPoint(413 - (512 - client.width()), 326 - (360 - client.height())));
         cmain()->resize(800, 600);
-        QCOMPARE(cmain()->Btn_Convert->geometry().right(), cmain()->centralWidget()->width() - 512 + 482);
-        QCOMPARE(cmain()->Label1->geometry().right(), cmain()->centralWidget()->width() - 512 + 489);
+        QCOMPARE(control<QPushButton>(cmain(), "Btn_Convert")->geometry().right(),
+                 cmain()->centralWidget()->width() - 512 + 482);
+        QCOMPARE(control<QLabel>(cmain(), "Label1")->geometry().right(), cmain()->centralWidget()->width() - 512 + 489);
     }
 
     // Whatever the coordinates: every control inside the client area and
@@ -289,7 +296,7 @@ private slots:
     void listRowsKeepTheirDesignedHeight()
     {
         addFiles({QStringLiteral("/r/H0001.wav"), QStringLiteral("/r/H0002.wav"), QStringLiteral("/r/H0003.wav")});
-        QListWidget* list = cmain()->ListBox1;
+        QListWidget* list = control<QListWidget>(cmain(), "ListBox1");
         auto rowHeight = [list] { return list->visualItemRect(list->item(1)).height(); };
         // The window's 11-pixel default face needs 13 pixels a line here.
         const int needed = list->fontMetrics().height();
@@ -313,19 +320,19 @@ private slots:
 
     void emptyListConversionStillSavesTheDirectory()
     {
-        ShowCounter panel(cmain()->Pn_Convert);
+        ShowCounter panel(control<QFrame>(cmain(), "Pn_Convert"));
         m_dialogs->expectSave(m_data->path() + QStringLiteral("/No Prefix"));
         m_dialogs->expectMessage();
         // The final box is shown after the panel was shown and hidden again.
         const int before = m_dialogs->calls.size();
-        QTest::mouseClick(cmain()->Btn_Convert, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Convert"), Qt::LeftButton);
         const auto& save = m_dialogs->calls.at(before);
         QCOMPARE(save.title, QStringLiteral("Select a Directory to Save to"));
         QCOMPARE(save.fileName, QStringLiteral("No Prefix"));
         QCOMPARE(save.directory, QDir::currentPath());
         QCOMPARE(resultText(), QStringLiteral("0 file(s) has been converted successfully!!"));
         QCOMPARE(m_dialogs->last(Kind::Message)->title, QStringLiteral("Quorvex Dravel"));
-        QVERIFY(!cmain()->Pn_Convert->isVisible());
+        QVERIFY(!control<QFrame>(cmain(), "Pn_Convert")->isVisible());
         QCOMPARE(QString::fromStdString(settings().lastSaveDir), m_data->path());
         QVERIFY(iniText().contains(QStringLiteral("LAST SAVE DIR=") + m_data->path()));
         QCOMPARE(panel.shows, 1);
@@ -333,7 +340,7 @@ private slots:
 
         // The dialog offers the name confirmed last, in the directory saved last.
         m_dialogs->expectSave({});
-        QTest::mouseClick(cmain()->Btn_ConvertSelected, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_ConvertSelected"), Qt::LeftButton);
         QCOMPARE(m_dialogs->last(Kind::Save)->fileName, m_data->path() + QStringLiteral("/No Prefix"));
         QCOMPARE(m_dialogs->last(Kind::Save)->directory, m_data->path());
         QCOMPARE(cmain()->saveDialogFileName(), m_data->path() + QStringLiteral("/No Prefix"));
@@ -345,7 +352,7 @@ private slots:
         const QString out = m_data->path() + QStringLiteral("/out");
         QDir().mkpath(out);
         for (const char* prefix : {"No Prefix", "Press7", "no prefix", "Batch.csv"}) {
-            convert(cmain()->Btn_Convert, out, QLatin1String(prefix));
+            convert(control<QPushButton>(cmain(), "Btn_Convert"), out, QLatin1String(prefix));
             QCOMPARE(resultText(), QStringLiteral("2 file(s) has been converted successfully!!"));
         }
         QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name),
@@ -364,11 +371,11 @@ private slots:
         select({3, 7});
         QList<int> positions;
         int maximum = -1;
-        connect(cmain()->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+        connect(control<QProgressBar>(cmain(), "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) {
             positions << v;
-            maximum = cmain()->ProgressBar1->maximum();
+            maximum = control<QProgressBar>(cmain(), "ProgressBar1")->maximum();
         });
-        convert(cmain()->Btn_ConvertSelected, m_data->path(), QStringLiteral("Sel"));
+        convert(control<QPushButton>(cmain(), "Btn_ConvertSelected"), m_data->path(), QStringLiteral("Sel"));
         QCOMPARE(maximum, 10);
         QCOMPARE(positions, QList<int>({3, 7}));
         QCOMPARE(resultText(), QStringLiteral("2 file(s) has been converted successfully!!"));
@@ -394,7 +401,7 @@ private slots:
         m_dialogs->expectSave(m_data->path() + QStringLiteral("/No Prefix"));
         m_dialogs->expectQuestion(goOn);
         m_dialogs->expectMessage();
-        QTest::mouseClick(cmain()->Btn_Convert, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Convert"), Qt::LeftButton);
         const auto* q = m_dialogs->last(Kind::Question);
         QVERIFY(q);
         QCOMPARE(q->text, QStringLiteral("Error! Cannot open  %1  Continue?").arg(files[1]));
@@ -410,7 +417,7 @@ private slots:
         m_dialogs->expectSave(missing + QStringLiteral("/P"));
         m_dialogs->expectQuestion(true);
         m_dialogs->expectMessage();
-        QTest::mouseClick(cmain()->Btn_Convert, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Convert"), Qt::LeftButton);
         QCOMPARE(m_dialogs->last(Kind::Question)->text,
                  QStringLiteral("Error! Cannot create  %1/P-H1.csv  Continue?").arg(missing));
         QCOMPARE(resultText(), QStringLiteral("0 file(s) has been converted successfully!!"));
@@ -419,12 +426,12 @@ private slots:
     void settingsWriteFailureStopsBeforeThePanel()
     {
         addFiles(samples({QStringLiteral("H1.wav")}));
-        ShowCounter panel(cmain()->Pn_Convert);
+        ShowCounter panel(control<QFrame>(cmain(), "Pn_Convert"));
         QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup);
         const QString before = iniText();
         m_dialogs->expectSave(m_data->path() + QStringLiteral("/out/No Prefix"));
         m_dialogs->expectError();
-        QTest::mouseClick(cmain()->Btn_Convert, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Convert"), Qt::LeftButton);
         QCOMPARE(m_dialogs->last(Kind::Error)->text, QStringLiteral("Unable to write to ") + iniPath());
         QCOMPARE(m_dialogs->last(Kind::Error)->title, QStringLiteral("Quorvex Dravel"));
         QVERIFY(!m_dialogs->last(Kind::Message));
@@ -435,9 +442,9 @@ private slots:
         // Add stops there too: the directory is remembered, nothing appended.
         m_dialogs->expectOpen({dataPath(QStringLiteral("H1.wav"))});
         m_dialogs->expectError();
-        QTest::mouseClick(cmain()->Btn_AddToList, Qt::LeftButton);
-        QCOMPARE(cmain()->ListBox1->count(), 1);
-        QCOMPARE(cmain()->Lb_Note->text(), QStringLiteral("1 file(s) selected"));
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_AddToList"), Qt::LeftButton);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->count(), 1);
+        QCOMPARE(control<QLabel>(cmain(), "Lb_Note")->text(), QStringLiteral("1 file(s) selected"));
     }
 
     void listChangedDuringABatchEndsItCleanly()
@@ -445,10 +452,10 @@ private slots:
         addFiles(samples(
             {QStringLiteral("H1.wav"), QStringLiteral("H2.wav"), QStringLiteral("H3.wav"), QStringLiteral("H4.wav")}));
         // Runs at the first chance the batch gives the event loop: after the first report.
-        QTimer::singleShot(0, cmain()->Btn_Clear, &QPushButton::click);
-        convert(cmain()->Btn_Convert, m_data->path(), QStringLiteral("L"));
+        QTimer::singleShot(0, control<QPushButton>(cmain(), "Btn_Clear"), &QPushButton::click);
+        convert(control<QPushButton>(cmain(), "Btn_Convert"), m_data->path(), QStringLiteral("L"));
         QCOMPARE(resultText(), QStringLiteral("1 file(s) has been converted successfully!!"));
-        QCOMPARE(cmain()->ListBox1->count(), 0);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->count(), 0);
     }
 
     void droppedFilesAreAppendedAndTheRestRefused()
@@ -458,17 +465,17 @@ private slots:
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(files[1]), QUrl::fromLocalFile(m_data->path()),
                       QUrl(QStringLiteral("https://example.org/H3.wav")), QUrl::fromLocalFile(files[0])});
-        QWidget* target = cmain()->ListBox1->viewport();
+        QWidget* target = control<QListWidget>(cmain(), "ListBox1")->viewport();
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QCoreApplication::sendEvent(target, &enter);
         QVERIFY(enter.isAccepted());
         m_dialogs->expectMessage();
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QCoreApplication::sendEvent(target, &drop);
-        QCOMPARE(cmain()->ListBox1->count(), 2);
-        QCOMPARE(cmain()->ListBox1->item(0)->text(), files[1]);
-        QCOMPARE(cmain()->ListBox1->item(1)->text(), files[0]);
-        QCOMPARE(cmain()->Lb_Note->text(), QStringLiteral("2 file(s) selected"));
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->count(), 2);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->item(0)->text(), files[1]);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->item(1)->text(), files[0]);
+        QCOMPARE(control<QLabel>(cmain(), "Lb_Note")->text(), QStringLiteral("2 file(s) selected"));
         const QString note = m_dialogs->last(Kind::Message)->text;
         QVERIFY(note.contains(QStringLiteral("https://example.org/H3.wav")));
         QVERIFY(note.contains(m_data->path()));
@@ -488,7 +495,7 @@ private slots:
         const QString viaTool = m_data->path() + QStringLiteral("/tool");
         QDir().mkpath(viaWindow);
         QDir().mkpath(viaTool);
-        convert(cmain()->Btn_Convert, viaWindow, QStringLiteral("No Prefix"));
+        convert(control<QPushButton>(cmain(), "Btn_Convert"), viaWindow, QStringLiteral("No Prefix"));
         QCOMPARE(resultText(), QStringLiteral("%1 file(s) has been converted successfully!!").arg(files.size()));
 
         QProcess tool;

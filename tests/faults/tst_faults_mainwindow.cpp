@@ -3,6 +3,7 @@
 // is a folder, read-only, or holds nonsense. Each shows its box with the text
 // the user acts on, the program goes on, and no file is lost or left half made.
 #include "FaultSupport.h"
+#include "FindControl.h"
 #include "MainWindowTestBase.h"
 #include "ScriptedDialogs.h"
 #include "app/Program.h"
@@ -86,12 +87,12 @@ private slots:
         m_dialogs->expectQuestion(true);
         m_dialogs->expectQuestion(false);
         m_dialogs->expectMessage();
-        QTest::mouseClick(cmain()->Btn_Convert, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Convert"), Qt::LeftButton);
         QCOMPARE(questions(), QStringList({QStringLiteral("Error! Cannot create  %1/H2.csv  Continue?").arg(out),
                                            QStringLiteral("Error! Cannot create  %1/H3.csv  Continue?").arg(out)}));
         QCOMPARE(lastText(Kind::Message), QStringLiteral("1 file(s) has been converted successfully!!"));
         QVERIFY(!QFileInfo::exists(out));
-        QVERIFY(!cmain()->Pn_Convert->isVisible());
+        QVERIFY(!control<QFrame>(cmain(), "Pn_Convert")->isVisible());
         expectNoTemporaries();
     }
 
@@ -113,7 +114,7 @@ private slots:
         for (int i = 0; i < hostile; ++i)
             m_dialogs->expectQuestion(true);
         m_dialogs->expectMessage();
-        QTest::mouseClick(cmain()->Btn_Convert, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Convert"), Qt::LeftButton);
         QStringList expected;
         for (int i = 1; i <= hostile; ++i)
             expected << QStringLiteral("Error! Cannot open  %1  Continue?").arg(files[i]);
@@ -137,7 +138,7 @@ private slots:
         const QStringList files = samples(1);
         m_dialogs->expectOpen(files);
         m_dialogs->expectError();
-        QTest::mouseClick(cmain()->Btn_AddToList, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_AddToList"), Qt::LeftButton);
         QCOMPARE(lastText(Kind::Error), QStringLiteral("Unable to write to ") + iniPath());
         QVERIFY(cmain()->isVisible());
         QCOMPARE(QDir(iniPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -195,7 +196,7 @@ private slots:
         addFiles(samples(1));
         m_dialogs->expectSave(m_data->path() + QStringLiteral("/No Prefix"));
         m_dialogs->expectMessage();
-        QTest::mouseClick(cmain()->Btn_Convert, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Convert"), Qt::LeftButton);
         QCOMPARE(lastText(Kind::Message), QStringLiteral("1 file(s) has been converted successfully!!"));
         expectNoTemporaries();
     }

@@ -1,4 +1,5 @@
 // The auto schedule through the main window's handlers and its dialog.
+#include "FindControl.h"
 #include "LayoutChecks.h"
 #include "ScopedService.h"
 #include "ScriptedDialogs.h"
@@ -82,8 +83,10 @@ class ScheduleTest : public QObject
     }
     QList<QObject*> scheduleControls() const
     {
-        return {cmain()->Btn_AddToList,       cmain()->Btn_Remove,          cmain()->Btn_Clear,    cmain()->Btn_Convert,
-                cmain()->File1->menuAction(), cmain()->Tool1->menuAction(), cmain()->SetInterval1, cmain()->Start1};
+        return {control<QPushButton>(cmain(), "Btn_AddToList"), control<QPushButton>(cmain(), "Btn_Remove"),
+                control<QPushButton>(cmain(), "Btn_Clear"),     control<QPushButton>(cmain(), "Btn_Convert"),
+                control<QMenu>(cmain(), "File1")->menuAction(), control<QMenu>(cmain(), "Tool1")->menuAction(),
+                control<QAction>(cmain(), "SetInterval1"),      control<QAction>(cmain(), "Start1")};
     }
     static bool enabled(QObject* o)
     {
@@ -101,7 +104,7 @@ class ScheduleTest : public QObject
             if (m_program->Fm_ASSetup->isVisible())
                 m_program->Fm_ASSetup->accept();
         });
-        cmain()->SetInterval1->trigger();
+        control<QAction>(cmain(), "SetInterval1")->trigger();
     }
 
     // Types name into the open file dialog's name field and presses Enter;
@@ -183,16 +186,16 @@ private slots:
 
     void menuStaysHiddenAndPanelIsLaidOut()
     {
-        QVERIFY(!cmain()->Schedule1->menuAction()->isVisible());
-        QVERIFY(!cmain()->Pn_ASMsg->isVisible());
+        QVERIFY(!control<QMenu>(cmain(), "Schedule1")->menuAction()->isVisible());
+        QVERIFY(!control<QFrame>(cmain(), "Pn_ASMsg")->isVisible());
         QCOMPARE(panelLabel("Pn_ScTime")->text(), QStringLiteral("0000"));
         QCOMPARE(panelLabel("Pn_Remain")->text(), QStringLiteral("0000"));
         QCOMPARE(panelLabel("Pn_ScTime")->palette().color(QPalette::Window), QColor(0, 0, 128));
         QCOMPARE(panelLabel("Pn_Remain")->palette().color(QPalette::Window), QColor(0, 128, 0));
         QCOMPARE(panelLabel("Label3")->text(), QStringLiteral("NEXT BACKUP MIN. LEFT "));
         QCOMPARE(panelControl<QPushButton>("Btn_Stop")->geometry(), QRect(69, 159, 75, 25));
-        QCOMPARE(cmain()->TMR_AS->interval(), 1000);
-        QVERIFY(!cmain()->TMR_AS->isActive());
+        QCOMPARE(control<QTimer>(cmain(), "TMR_AS")->interval(), 1000);
+        QVERIFY(!control<QTimer>(cmain(), "TMR_AS")->isActive());
     }
 
     void startRunsTicksAndStopGivesTheControlsBack()
@@ -204,15 +207,16 @@ private slots:
         settings().asReadDir = m_dir->path().toStdString();
         settings().asSaveDir = m_dir->filePath(QStringLiteral("out")).toStdString();
 
-        cmain()->Start1->trigger();
+        control<QAction>(cmain(), "Start1")->trigger();
         for (QObject* o : scheduleControls())
             QVERIFY2(!enabled(o), qPrintable(o->objectName()));
-        QVERIFY(cmain()->Btn_View->isEnabled() && cmain()->Btn_ConvertSelected->isEnabled());
-        QVERIFY(cmain()->Stop1->isEnabled());
-        QVERIFY(cmain()->TMR_AS->isActive());
+        QVERIFY(control<QPushButton>(cmain(), "Btn_View")->isEnabled() &&
+                control<QPushButton>(cmain(), "Btn_ConvertSelected")->isEnabled());
+        QVERIFY(control<QAction>(cmain(), "Stop1")->isEnabled());
+        QVERIFY(control<QTimer>(cmain(), "TMR_AS")->isActive());
 
         cmain()->TMR_ASTimer();
-        QVERIFY(cmain()->Pn_ASMsg->isVisible());
+        QVERIFY(control<QFrame>(cmain(), "Pn_ASMsg")->isVisible());
         QCOMPARE(panelLabel("Pn_ScTime")->text(), QStringLiteral("2"));
         QCOMPARE(panelLabel("Pn_Remain")->text(), QStringLiteral("2"));
         QCOMPARE(panelControl<QFrame>("Pn_ASLed")->palette().color(QPalette::Window), QColor(0, 255, 0));
@@ -223,16 +227,16 @@ private slots:
         QCOMPARE(panelControl<QFrame>("Pn_ASLed")->palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(QDir(m_dir->filePath(QStringLiteral("out"))).entryList(QDir::Files),
                  QStringList({QStringLiteral("H0001.csv"), QStringLiteral("h0002.csv")}));
-        QVERIFY(cmain()->TMR_AS->isActive());
-        QVERIFY(!cmain()->Pn_Convert->isVisible());
+        QVERIFY(control<QTimer>(cmain(), "TMR_AS")->isActive());
+        QVERIFY(!control<QFrame>(cmain(), "Pn_Convert")->isVisible());
 
         QTest::mouseClick(panelControl<QPushButton>("Btn_Stop"), Qt::LeftButton);
-        QVERIFY(!cmain()->TMR_AS->isActive());
-        QVERIFY(!cmain()->Pn_ASMsg->isVisible());
+        QVERIFY(!control<QTimer>(cmain(), "TMR_AS")->isActive());
+        QVERIFY(!control<QFrame>(cmain(), "Pn_ASMsg")->isVisible());
         for (QObject* o : scheduleControls())
             QVERIFY2(enabled(o), qPrintable(o->objectName()));
-        QCOMPARE(cmain()->ListBox1->count(), 2);
-        QCOMPARE(cmain()->ListBox1->item(1)->text(), m_dir->filePath(QStringLiteral("h0002")));
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->count(), 2);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->item(1)->text(), m_dir->filePath(QStringLiteral("h0002")));
     }
 
     void intervalKeysAcceptOnlyDigits()
@@ -293,21 +297,21 @@ private slots:
         settings().asSaveDir = m_dir->filePath(QStringLiteral("out")).toStdString();
         // The user had moved the current item of the list a pass replaces.
         m_dialogs->expectOpen({QStringLiteral("/a/1"), QStringLiteral("/a/2"), QStringLiteral("/a/3")});
-        QTest::mouseClick(cmain()->Btn_AddToList, Qt::LeftButton);
-        cmain()->ListBox1->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_AddToList"), Qt::LeftButton);
+        control<QListWidget>(cmain(), "ListBox1")->setCurrentRow(2, QItemSelectionModel::NoUpdate);
 
-        cmain()->Start1->trigger();
+        control<QAction>(cmain(), "Start1")->trigger();
         cmain()->TMR_ASTimer();
         m_clock.t += 1.0 / 1440;
         cmain()->TMR_ASTimer();
         QCOMPARE(QDir(m_dir->filePath(QStringLiteral("out"))).entryList(QDir::Files).size(), 2);
-        QCOMPARE(cmain()->ListBox1->count(), 2);
-        QCOMPARE(cmain()->ListBox1->currentRow(), 0);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->count(), 2);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->currentRow(), 0);
         QTest::mouseClick(panelControl<QPushButton>("Btn_Stop"), Qt::LeftButton);
         // So Remove after the schedule removes the first file, not nothing.
-        QTest::mouseClick(cmain()->Btn_Remove, Qt::LeftButton);
-        QCOMPARE(cmain()->ListBox1->count(), 1);
-        QCOMPARE(cmain()->ListBox1->item(0)->text(), m_dir->filePath(QStringLiteral("H0002")));
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Remove"), Qt::LeftButton);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->count(), 1);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->item(0)->text(), m_dir->filePath(QStringLiteral("H0002")));
     }
 
     // The real file dialog offers "*.*" and takes the typed name of a file

@@ -1,5 +1,6 @@
 // Tool > Trend... on the real main window: which files the Trend window is
 // opened with, and its View reaching the program's signature display.
+#include "FindControl.h"
 #include "MainWindowTestBase.h"
 #include "ScriptedDialogs.h"
 #include "TrendSamples.h"
@@ -29,9 +30,9 @@ class TrendMenuTest : public MainWindowTestBase
 
     void select(std::initializer_list<int> rows)
     {
-        cmain()->ListBox1->clearSelection();
+        control<QListWidget>(cmain(), "ListBox1")->clearSelection();
         for (int r : rows)
-            cmain()->ListBox1->item(r)->setSelected(true);
+            control<QListWidget>(cmain(), "ListBox1")->item(r)->setSelected(true);
     }
 
     // The files the Trend window read, sorted.
@@ -46,7 +47,7 @@ class TrendMenuTest : public MainWindowTestBase
 
     void openTrend()
     {
-        cmain()->Trend1->trigger();
+        control<QAction>(cmain(), "Trend1")->trigger();
         QVERIFY(trend()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!trend()->scan().isRunning(), 20000);
     }
@@ -61,12 +62,12 @@ private slots:
 
     void theItemFollowsView()
     {
-        const QList<QAction*> tool = cmain()->Tool1->actions();
-        const auto view = std::find(tool.begin(), tool.end(), cmain()->View1);
+        const QList<QAction*> tool = control<QMenu>(cmain(), "Tool1")->actions();
+        const auto view = std::find(tool.begin(), tool.end(), control<QAction>(cmain(), "View1"));
         QVERIFY(view != tool.end() && view + 1 != tool.end());
-        QCOMPARE(*(view + 1), cmain()->Trend1);
-        QCOMPARE(cmain()->Trend1->objectName(), QStringLiteral("Trend1"));
-        QCOMPARE(cmain()->Trend1->text(), QStringLiteral("Trend..."));
+        QCOMPARE(*(view + 1), control<QAction>(cmain(), "Trend1"));
+        QCOMPARE(control<QAction>(cmain(), "Trend1")->objectName(), QStringLiteral("Trend1"));
+        QCOMPARE(control<QAction>(cmain(), "Trend1")->text(), QStringLiteral("Trend..."));
         QVERIFY(!trend()->isVisible()); // made at start-up, shown only when asked
         QCOMPARE(trend()->parentWidget(), static_cast<QWidget*>(cmain()));
         QVERIFY(trend()->isWindow());
@@ -89,7 +90,7 @@ private slots:
         select({2}); // one selected: a trend of one stroke says nothing, so the whole list
         openTrend();
         QCOMPARE(trendFiles(), localPaths(files));
-        cmain()->ListBox1->clearSelection();
+        control<QListWidget>(cmain(), "ListBox1")->clearSelection();
         openTrend();
         QCOMPARE(trendFiles(), localPaths(files));
     }
@@ -143,16 +144,16 @@ private slots:
         QCOMPARE(table->currentIndex().row(), 2);
         QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
         // The main window's list was not stepped.
-        QCOMPARE(cmain()->ListBox1->currentRow(), 0);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->currentRow(), 0);
 
         // View from the main window steps through its list again.
-        cmain()->ListBox1->setCurrentRow(0);
+        control<QListWidget>(cmain(), "ListBox1")->setCurrentRow(0);
         QTimer::singleShot(0, m_program->WaveFrm, [this] {
             QTest::mouseClick(m_program->WaveFrm->findChild<QPushButton*>(QStringLiteral("BBtn_Next")), Qt::LeftButton);
             m_program->WaveFrm->reject();
         });
         m_program->WaveFrm->showFiles({files[0].toStdString()});
-        QCOMPARE(cmain()->ListBox1->currentRow(), 1);
+        QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->currentRow(), 1);
     }
 };
 

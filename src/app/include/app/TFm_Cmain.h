@@ -64,38 +64,6 @@ public:
     TFm_Cmain(SettingsRecord& settings, SignatureRecord& record, OtherWindows& windows);
     ~TFm_Cmain() override;
 
-    // Controls, named as the rest of the program refers to them.
-    QLabel* Label1 = nullptr;
-    QLabel* Lb_Note = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QPushButton* Btn_AddToList = nullptr;
-    QPushButton* Btn_Remove = nullptr;
-    QPushButton* Btn_Clear = nullptr;
-    QPushButton* Btn_View = nullptr;
-    QPushButton* Btn_ConvertSelected = nullptr;
-    QPushButton* Btn_Convert = nullptr;
-    QFrame* Pn_Convert = nullptr;
-    QLabel* Label2 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    // The schedule's status panel; its controls live in it.
-    QFrame* Pn_ASMsg = nullptr;
-    QTimer* TMR_AS = nullptr;
-
-    QMenu* File1 = nullptr;
-    QAction* AddToList1 = nullptr;
-    QAction* DeleteFromList1 = nullptr;
-    QAction* ClearList1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QMenu* Tool1 = nullptr;
-    QAction* ConvertAll1 = nullptr;
-    QAction* ConvertSelected1 = nullptr;
-    QAction* View1 = nullptr;
-    QAction* Trend1 = nullptr;
-    QMenu* Schedule1 = nullptr;
-    QAction* SetInterval1 = nullptr;
-    QAction* Start1 = nullptr;
-    QAction* Stop1 = nullptr;
-
     // The name the shared save dialog offers: "No Prefix" at first, then the
     // full name confirmed last.
     QString saveDialogFileName() const;
@@ -149,8 +117,38 @@ private:
     SettingsRecord& m_settings;
     SignatureRecord& m_record;
     OtherWindows& m_windows;
+    // The controls, each under its designed object name (the old member
+    // names: "Label1", "ListBox1", "Btn_Convert", "Pn_ASMsg", "TMR_AS", ...).
+    QLabel* m_selectedCaption = nullptr;
+    QLabel* m_note = nullptr;
+    QListWidget* m_list = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_removeButton = nullptr;
+    QPushButton* m_clearButton = nullptr;
+    QPushButton* m_viewButton = nullptr;
+    QPushButton* m_convertSelectedButton = nullptr;
+    QPushButton* m_convertAllButton = nullptr;
+    QFrame* m_progressPanel = nullptr;
+    QLabel* m_progressCaption = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QTimer* m_scheduleTimer = nullptr;
+
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_addItem = nullptr;
+    QAction* m_deleteItem = nullptr;
+    QAction* m_clearItem = nullptr;
+    QAction* m_exitItem = nullptr;
+    QMenu* m_toolMenu = nullptr;
+    QAction* m_convertAllItem = nullptr;
+    QAction* m_convertSelectedItem = nullptr;
+    QAction* m_viewItem = nullptr;
+    QAction* m_trendItem = nullptr;
+    QMenu* m_scheduleMenu = nullptr;
+    QAction* m_setIntervalItem = nullptr;
+    QAction* m_startItem = nullptr;
+    QAction* m_stopItem = nullptr;
     Anchors* m_anchors = nullptr;
-    SchedulePanel* m_schedulePanel = nullptr; // Pn_ASMsg as what it is
+    SchedulePanel* m_schedulePanel = nullptr; // "Pn_ASMsg"; its controls live in it
     std::unique_ptr<ListWidgetCursor> m_cursor;
     bool m_placed = false;
     SystemClock m_systemClock;
