@@ -161,7 +161,7 @@ int main(int argc, char** argv)
                 median(sortMs));
 
     // The trend chart with every stroke, painted as the screen would.
-    TrendChart& chart = *window.Chart;
+    TrendChart& chart = *window.chart();
     QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> paintMs;
     for (int r = 0; r < 15; ++r) {

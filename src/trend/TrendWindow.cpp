@@ -40,7 +40,7 @@ TrendWindow::TrendWindow(QWidget* parent, ShowFiles showFiles)
     setObjectName(QStringLiteral("Fm_Trend"));
     setWindowTitle(QStringLiteral("Trend"));
     buildControls();
-    Chart->setStrokeName([this](int id) { return strokeName(id); });
+    m_chart->setStrokeName([this](int id) { return strokeName(id); });
     connectHandlers();
     updateNotes();
     resize(1000, 720);
@@ -59,30 +59,30 @@ void TrendWindow::connectHandlers()
     auto on = [this](auto* sender, auto signal, void (TrendWindow::*handler)()) {
         connect(sender, signal, this, guarded(this, [this, handler] { (this->*handler)(); }));
     };
-    on(Btn_OpenFolder, &QPushButton::clicked, &TrendWindow::Btn_OpenFolderClick);
-    on(Btn_Cancel, &QPushButton::clicked, &TrendWindow::Btn_CancelClick);
-    on(Btn_View, &QPushButton::clicked, &TrendWindow::Btn_ViewClick);
-    on(Btn_Export, &QPushButton::clicked, &TrendWindow::Btn_ExportClick);
-    on(Btn_Details, &QPushButton::clicked, &TrendWindow::Btn_DetailsClick);
-    on(Act_CopyChart, &QAction::triggered, &TrendWindow::CopyChartClick);
-    on(Act_ExportChart, &QAction::triggered, &TrendWindow::ExportChartClick);
-    on(Act_LearnReference, &QAction::triggered, &TrendWindow::LearnReferenceClick);
-    on(Act_OpenReference, &QAction::triggered, &TrendWindow::OpenReferenceClick);
-    on(Act_SaveReference, &QAction::triggered, &TrendWindow::SaveReferenceClick);
-    on(Act_ClearReference, &QAction::triggered, &TrendWindow::ClearReferenceClick);
-    on(Btn_Overlay, &QPushButton::clicked, &TrendWindow::Btn_OverlayClick);
-    on(Chk_OutOnly, &QCheckBox::toggled, &TrendWindow::filterChanged);
-    connect(Overlay, &OverlayWindow::windowsChanged, this,
+    on(m_openFolder, &QPushButton::clicked, &TrendWindow::Btn_OpenFolderClick);
+    on(m_cancelButton, &QPushButton::clicked, &TrendWindow::Btn_CancelClick);
+    on(m_viewButton, &QPushButton::clicked, &TrendWindow::Btn_ViewClick);
+    on(m_exportButton, &QPushButton::clicked, &TrendWindow::Btn_ExportClick);
+    on(m_detailsButton, &QPushButton::clicked, &TrendWindow::Btn_DetailsClick);
+    on(m_copyChart, &QAction::triggered, &TrendWindow::CopyChartClick);
+    on(m_exportChart, &QAction::triggered, &TrendWindow::ExportChartClick);
+    on(m_learnReference, &QAction::triggered, &TrendWindow::LearnReferenceClick);
+    on(m_openReference, &QAction::triggered, &TrendWindow::OpenReferenceClick);
+    on(m_saveReference, &QAction::triggered, &TrendWindow::SaveReferenceClick);
+    on(m_clearReference, &QAction::triggered, &TrendWindow::ClearReferenceClick);
+    on(m_overlayButton, &QPushButton::clicked, &TrendWindow::Btn_OverlayClick);
+    on(m_outOnly, &QCheckBox::toggled, &TrendWindow::filterChanged);
+    connect(m_overlay, &OverlayWindow::windowsChanged, this,
             guarded(this,
                     [this](int channel, const std::vector<AngleWindow>& windows) { windowsEdited(channel, windows); }));
-    connect(Act_ZoomBack, &QAction::triggered, Chart, &TrendChart::zoomBack);
-    connect(Act_ShowAll, &QAction::triggered, Chart, &TrendChart::resetZoom);
-    on(Ed_Job, &QLineEdit::textChanged, &TrendWindow::filterChanged);
-    on(Cb_Mode, &QComboBox::currentIndexChanged, &TrendWindow::filterChanged);
-    on(Cb_Axis, &QComboBox::currentIndexChanged, &TrendWindow::axisChanged);
-    on(Tbl_Strokes->selectionModel(), &QItemSelectionModel::selectionChanged, &TrendWindow::selectionChanged);
-    connect(Tbl_Strokes, &QTableView::doubleClicked, this, guarded(this, [this] { Btn_ViewClick(); }));
-    connect(Chart, &TrendChart::strokeClicked, this, guarded(this, [this](int id) { strokeClicked(id); }));
+    connect(m_zoomBack, &QAction::triggered, m_chart, &TrendChart::zoomBack);
+    connect(m_showAll, &QAction::triggered, m_chart, &TrendChart::resetZoom);
+    on(m_jobFilter, &QLineEdit::textChanged, &TrendWindow::filterChanged);
+    on(m_modeFilter, &QComboBox::currentIndexChanged, &TrendWindow::filterChanged);
+    on(m_axis, &QComboBox::currentIndexChanged, &TrendWindow::axisChanged);
+    on(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, &TrendWindow::selectionChanged);
+    connect(m_table, &QTableView::doubleClicked, this, guarded(this, [this] { Btn_ViewClick(); }));
+    connect(m_chart, &TrendChart::strokeClicked, this, guarded(this, [this](int id) { strokeClicked(id); }));
     connect(m_scan, &TrendScan::arrived, this, guarded(this, [this](TrendScanBatch& batch) { scanArrived(batch); }));
     on(m_scan, &TrendScan::finished, &TrendWindow::scanFinished);
 }
@@ -143,7 +143,7 @@ void TrendWindow::startScan(const std::function<void(TrendScan&)>& start, std::s
     refill();
     updateModes();
     showProgress(0, total);
-    Btn_Cancel->setEnabled(true);
+    m_cancelButton->setEnabled(true);
     start(*m_scan);
     updateNotes();
 }
@@ -167,19 +167,19 @@ void TrendWindow::scanArrived(TrendScanBatch& batch)
 void TrendWindow::showProgress(std::size_t done, std::size_t total)
 {
     // A folder's files are counted once it is listed; a scan of nothing says so.
-    Pb_Scan->setFormat(total > 0 ? QStringLiteral("%v of %m files") : QStringLiteral("No files"));
-    Pb_Scan->setRange(0, static_cast<int>(std::max<std::size_t>(total, 1)));
-    Pb_Scan->setValue(static_cast<int>(std::min(done, total)));
+    m_scanProgress->setFormat(total > 0 ? QStringLiteral("%v of %m files") : QStringLiteral("No files"));
+    m_scanProgress->setRange(0, static_cast<int>(std::max<std::size_t>(total, 1)));
+    m_scanProgress->setValue(static_cast<int>(std::min(done, total)));
 }
 
 void TrendWindow::scanFinished()
 {
-    Btn_Cancel->setEnabled(false);
+    m_cancelButton->setEnabled(false);
     // Every file is a stroke or a failure now: the list goes, a hundred
     // bytes a stroke.
     std::vector<std::string>().swap(m_paths);
-    if (Pb_Scan->format() != QStringLiteral("No files"))
-        Pb_Scan->setValue(Pb_Scan->maximum());
+    if (m_scanProgress->format() != QStringLiteral("No files"))
+        m_scanProgress->setValue(m_scanProgress->maximum());
     if (!m_scanError.isEmpty()) {
         const QString why = m_scanError;
         m_scanError.clear();
@@ -190,14 +190,14 @@ void TrendWindow::scanFinished()
 void TrendWindow::Btn_CancelClick()
 {
     m_scan->stop();
-    Btn_Cancel->setEnabled(false);
+    m_cancelButton->setEnabled(false);
 }
 
 void TrendWindow::closeEvent(QCloseEvent* event)
 {
     // A closed window reads no more; what it read stays for when it opens again.
     m_scan->stop();
-    Btn_Cancel->setEnabled(false);
+    m_cancelButton->setEnabled(false);
     QWidget::closeEvent(event);
 }
 
@@ -207,21 +207,21 @@ void TrendWindow::Btn_OpenFolderClick()
     if (dir.isEmpty())
         return;
     m_lastFolder = dir;
-    openFolder(toPath(dir), Chk_Subfolders->isChecked());
+    openFolder(toPath(dir), m_subfolders->isChecked());
 }
 
 TrendAxis TrendWindow::axis() const
 {
-    return static_cast<TrendAxis>(Cb_Axis->currentData().toInt());
+    return static_cast<TrendAxis>(m_axis->currentData().toInt());
 }
 
 void TrendWindow::filterChanged()
 {
     TrendFilter filter;
-    filter.job = Ed_Job->text();
-    filter.outOnly = Chk_OutOnly->isChecked();
-    if (Cb_Mode->currentIndex() > 0)
-        filter.mode = Cb_Mode->currentData().toString().toStdString();
+    filter.job = m_jobFilter->text();
+    filter.outOnly = m_outOnly->isChecked();
+    if (m_modeFilter->currentIndex() > 0)
+        filter.mode = m_modeFilter->currentData().toString().toStdString();
     m_model->setFilter(std::move(filter));
     refill();
     updateNotes();
@@ -239,10 +239,10 @@ void TrendWindow::refill()
     m_figures = TrendFigures{};
     m_pointOf.assign(m_model->strokes().size(), -1);
     m_gapsChecked = 0;
-    Chart->setAxis(axis());
-    Chart->setStrokes({});
+    m_chart->setAxis(axis());
+    m_chart->setStrokes({});
     extend(m_model->filtered());
-    Chart->resetZoom();
+    m_chart->resetZoom();
     selectionChanged();
 }
 
@@ -254,7 +254,7 @@ void TrendWindow::extend(std::span<const std::size_t> strokes)
     m_pointOf.resize(all.size(), -1);
     for (std::size_t id = before; id < m_feed.points.size(); ++id)
         m_pointOf[m_feed.strokes[id]] = static_cast<int>(id);
-    Chart->appendStrokes(std::span(m_feed.points).subspan(before));
+    m_chart->appendStrokes(std::span(m_feed.points).subspan(before));
     // The strokes read since the last call that the filter left out break
     // the chart's line where they lie.
     std::vector<double> gaps;
@@ -262,11 +262,11 @@ void TrendWindow::extend(std::span<const std::size_t> strokes)
         if (m_pointOf[m_gapsChecked] < 0)
             if (const std::optional<TrendStroke> point = trendPoint(all[m_gapsChecked], axis()))
                 gaps.push_back(point->x);
-    Chart->addGaps(gaps);
+    m_chart->addGaps(gaps);
     for (const std::size_t i : strokes)
         m_figures.add(all[i]);
-    Chart->setLimits(m_figures.limits());
-    Stats->setStats(m_figures.stats());
+    m_chart->setLimits(m_figures.limits());
+    m_stats->setStats(m_figures.stats());
 }
 
 void TrendWindow::updateModes()
@@ -277,29 +277,31 @@ void TrendWindow::updateModes()
     const std::string& wanted = m_model->filter().mode;
     if (!wanted.empty() && !std::binary_search(modes.begin(), modes.end(), wanted))
         modes.insert(std::lower_bound(modes.begin(), modes.end(), wanted), wanted);
-    bool same = Cb_Mode->count() == static_cast<int>(modes.size()) + 1;
+    bool same = m_modeFilter->count() == static_cast<int>(modes.size()) + 1;
     for (std::size_t i = 0; same && i < modes.size(); ++i)
-        same = Cb_Mode->itemData(static_cast<int>(i) + 1).toString() == QString::fromStdString(modes[i]);
+        same = m_modeFilter->itemData(static_cast<int>(i) + 1).toString() == QString::fromStdString(modes[i]);
     if (same)
         return;
-    const QSignalBlocker quiet(Cb_Mode);
-    Cb_Mode->clear();
-    Cb_Mode->addItem(QStringLiteral("All modes"));
+    const QSignalBlocker quiet(m_modeFilter);
+    m_modeFilter->clear();
+    m_modeFilter->addItem(QStringLiteral("All modes"));
     for (const std::string& mode : modes)
-        Cb_Mode->addItem(QString::fromLatin1(mode), QString::fromStdString(mode));
-    Cb_Mode->setCurrentIndex(wanted.empty() ? 0 : Cb_Mode->findData(QString::fromStdString(wanted)));
+        m_modeFilter->addItem(QString::fromLatin1(mode), QString::fromStdString(mode));
+    m_modeFilter->setCurrentIndex(wanted.empty() ? 0 : m_modeFilter->findData(QString::fromStdString(wanted)));
 }
 
 void TrendWindow::updateNotes()
 {
-    Lb_Rows->setText(QStringLiteral("%1 of %2 strokes shown").arg(m_model->rowCount()).arg(m_model->strokes().size()));
+    m_rowsLabel->setText(
+        QStringLiteral("%1 of %2 strokes shown").arg(m_model->rowCount()).arg(m_model->strokes().size()));
     const std::size_t noTime = m_feed.withoutTime;
-    Lb_NoTime->setText(noTime == 1 ? QStringLiteral("1 stroke has no time and is not on the chart")
-                                   : QStringLiteral("%1 strokes have no time and are not on the chart").arg(noTime));
-    Lb_NoTime->setVisible(noTime > 0);
+    m_noTimeLabel->setText(noTime == 1
+                               ? QStringLiteral("1 stroke has no time and is not on the chart")
+                               : QStringLiteral("%1 strokes have no time and are not on the chart").arg(noTime));
+    m_noTimeLabel->setVisible(noTime > 0);
     const std::size_t failed = m_failures.size();
-    Lb_Unreadable->setText(failed == 1 ? QStringLiteral("1 file could not be read")
-                                       : QStringLiteral("%1 files could not be read").arg(failed));
-    Lb_Unreadable->setVisible(failed > 0);
-    Btn_Details->setVisible(failed > 0);
+    m_unreadableLabel->setText(failed == 1 ? QStringLiteral("1 file could not be read")
+                                           : QStringLiteral("%1 files could not be read").arg(failed));
+    m_unreadableLabel->setVisible(failed > 0);
+    m_detailsButton->setVisible(failed > 0);
 }

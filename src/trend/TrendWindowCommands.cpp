@@ -34,7 +34,7 @@ QString title()
 
 std::vector<std::size_t> TrendWindow::selectedStrokes() const
 {
-    QModelIndexList rows = Tbl_Strokes->selectionModel()->selectedRows();
+    QModelIndexList rows = m_table->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     std::vector<std::size_t> strokes;
     strokes.reserve(static_cast<std::size_t>(rows.size()));
@@ -49,7 +49,7 @@ void TrendWindow::selectionChanged()
     for (const std::size_t stroke : selectedStrokes())
         if (stroke < m_pointOf.size() && m_pointOf[stroke] >= 0)
             ids.push_back(m_pointOf[stroke]);
-    Chart->setSelected(std::move(ids));
+    m_chart->setSelected(std::move(ids));
 }
 
 void TrendWindow::strokeClicked(int id)
@@ -60,9 +60,8 @@ void TrendWindow::strokeClicked(int id)
     if (row < 0)
         return;
     const QModelIndex index = m_model->index(row, 0);
-    Tbl_Strokes->selectionModel()->setCurrentIndex(index,
-                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    Tbl_Strokes->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_table->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 QString TrendWindow::strokeName(int id) const
@@ -85,7 +84,7 @@ void TrendWindow::Btn_ViewClick()
     for (const std::size_t stroke : strokes)
         paths.push_back(m_model->strokes()[stroke].path);
     if (!m_rows)
-        m_rows = std::make_unique<TrendRows>(*Tbl_Strokes, *m_model);
+        m_rows = std::make_unique<TrendRows>(*m_table, *m_model);
     m_showFiles(paths, *m_rows);
 }
 
@@ -123,7 +122,7 @@ void TrendWindow::ExportChartClick()
 void TrendWindow::CopyChartClick()
 {
     // The very picture Export writes, headline and all.
-    const auto [size, draw] = Chart->exportPicture(chartHeadline());
+    const auto [size, draw] = m_chart->exportPicture(chartHeadline());
     copyPainting(size, draw);
 }
 
@@ -176,7 +175,7 @@ QString TrendWindow::chartHeadline() const
 void TrendWindow::exportChart(const QString& path)
 {
     QString why;
-    if (!Chart->exportTo(path, &why, chartHeadline()))
+    if (!m_chart->exportTo(path, &why, chartHeadline()))
         dialogs().error(this, QStringLiteral("%1 could not be written:\n%2").arg(path, why), title());
 }
 

@@ -133,16 +133,16 @@ void TrendWindow::referenceChanged()
 {
     const bool has = m_reference != nullptr;
     m_model->setColumns(has ? ColumnSet::WithReference : ColumnSet::Peaks);
-    fitColumns(*Tbl_Strokes, m_model->columns());
-    Act_SaveReference->setEnabled(has);
-    Act_ClearReference->setEnabled(has);
-    Chk_OutOnly->setEnabled(has);
+    fitColumns(*m_table, m_model->columns());
+    m_saveReference->setEnabled(has);
+    m_clearReference->setEnabled(has);
+    m_outOnly->setEnabled(has);
     if (!has)
-        Chk_OutOnly->setChecked(false);
+        m_outOnly->setChecked(false);
     if (has) {
         const BandSettings& band = m_reference->settings;
-        Lb_Reference->setText(QStringLiteral("Reference: %1 strokes").arg(m_reference->strokes));
-        Lb_Reference->setToolTip(
+        m_referenceLabel->setText(QStringLiteral("Reference: %1 strokes").arg(m_reference->strokes));
+        m_referenceLabel->setToolTip(
             QStringLiteral("Learned from %1 strokes recorded %2 to %3, on %4; band of %5 standard deviations, "
                            "%6 degrees either way and %7% of each channel's peak")
                 .arg(m_reference->strokes)
@@ -152,11 +152,11 @@ void TrendWindow::referenceChanged()
                 .arg(band.angleTolerance)
                 .arg(band.marginPercent));
     } else {
-        Lb_Reference->clear();
-        Lb_Reference->setToolTip(QString());
+        m_referenceLabel->clear();
+        m_referenceLabel->setToolTip(QString());
     }
-    if (Overlay->isVisible())
-        Overlay->setReference(m_reference);
+    if (m_overlay->isVisible())
+        m_overlay->setReference(m_reference);
 }
 
 void TrendWindow::windowsEdited(int channel, const std::vector<AngleWindow>& windows)
@@ -205,5 +205,5 @@ void TrendWindow::Btn_OverlayClick()
                           title());
     if (records.empty())
         return;
-    Overlay->showStrokes(std::move(records), std::move(names), m_reference);
+    m_overlay->showStrokes(std::move(records), std::move(names), m_reference);
 }

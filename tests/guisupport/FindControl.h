@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <cstdlib>
+#include <memory>
 
 // A window's control as its tests and the accessibility tree find it: by its
 // designed object name, anywhere below root. A missing one ends the test run
@@ -14,4 +15,14 @@ template <class Control> Control* control(const QObject* root, const char* name)
     if (!found)
         qFatal("no %s named %s", Control::staticMetaObject.className(), name);
     return found;
+}
+
+template <class Control, class Owner> Control* control(const std::unique_ptr<Owner>& root, const char* name)
+{
+    return control<Control>(root.get(), name);
+}
+
+template <class Control> Control* control(const QObject& root, const char* name)
+{
+    return control<Control>(&root, name);
 }

@@ -1,6 +1,7 @@
 // The Trend window's chart commands: Copy Chart and Export Chart... on the
 // Chart button's menu and the chart's context menu, Ctrl+C on the chart, and
 // the window's smallest size with the new button in its row.
+#include "FindControl.h"
 #include "Pixels.h"
 #include "ScopedService.h"
 #include "ScriptedDialogs.h"
@@ -43,7 +44,7 @@ class TrendChartCommandsTest : public QObject, TrendWindowSetup
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("in")));
         m_window->showPaths(localPaths(writeSamples(path(QStringLiteral("in")), 40)));
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->scan().isRunning(), 20000);
-        QCOMPARE(m_window->Chart->strokeCount(), 40);
+        QCOMPARE(m_window->chart()->strokeCount(), 40);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
 
@@ -56,7 +57,7 @@ class TrendChartCommandsTest : public QObject, TrendWindowSetup
     void exportTo(const QString& name)
     {
         m_dialogs->expectSave(name);
-        m_window->Act_ExportChart->trigger();
+        control<QAction>(m_window, "Act_ExportChart")->trigger();
     }
 
 private slots:
@@ -71,16 +72,18 @@ private slots:
     void commandsSitOnTheButtonAndTheChartAndTheWindowStaysSmall()
     {
         TrendWindow& w = *m_window;
-        QVERIFY(w.Btn_Chart->menu());
-        QCOMPARE(w.Btn_Chart->menu()->actions(), QList<QAction*>({w.Act_CopyChart, w.Act_ExportChart}));
-        QCOMPARE(w.Chart->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QVERIFY(control<QPushButton>(w, "Btn_Chart")->menu());
+        QCOMPARE(control<QPushButton>(w, "Btn_Chart")->menu()->actions(),
+                 QList<QAction*>({control<QAction>(w, "Act_CopyChart"), control<QAction>(w, "Act_ExportChart")}));
+        QCOMPARE(w.chart()->contextMenuPolicy(), Qt::ActionsContextMenu);
         QList<QAction*> context;
-        for (QAction* a : w.Chart->actions())
+        for (QAction* a : w.chart()->actions())
             if (!a->isSeparator())
                 context << a;
-        QCOMPARE(context, QList<QAction*>({w.Act_CopyChart, w.Act_ExportChart, w.Act_ZoomBack, w.Act_ShowAll}));
-        QCOMPARE(w.Act_CopyChart->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
-        QCOMPARE(w.Act_CopyChart->shortcutContext(), Qt::WidgetShortcut);
+        QCOMPARE(context, QList<QAction*>({control<QAction>(w, "Act_CopyChart"), control<QAction>(w, "Act_ExportChart"),
+                                           control<QAction>(w, "Act_ZoomBack"), control<QAction>(w, "Act_ShowAll")}));
+        QCOMPARE(control<QAction>(w, "Act_CopyChart")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+        QCOMPARE(control<QAction>(w, "Act_CopyChart")->shortcutContext(), Qt::WidgetShortcut);
 
         // The smallest the window can be made is no larger than before the
         // button came, empty and with strokes counted in the row the button
@@ -91,7 +94,9 @@ private slots:
                      qPrintable(QStringLiteral("%1 x %2").arg(smallest.width()).arg(smallest.height())));
             w.resize(892, 486);
             QCoreApplication::processEvents();
-            for (QPushButton* b : {w.Btn_OpenFolder, w.Btn_View, w.Btn_Export, w.Btn_Cancel, w.Btn_Chart}) {
+            for (QPushButton* b : {control<QPushButton>(w, "Btn_OpenFolder"), control<QPushButton>(w, "Btn_View"),
+                                   control<QPushButton>(w, "Btn_Export"), control<QPushButton>(w, "Btn_Cancel"),
+                                   control<QPushButton>(w, "Btn_Chart")}) {
                 QVERIFY2(b->width() >= b->minimumSizeHint().width(), qPrintable(b->text()));
                 QVERIFY2(w.rect().contains(QRect(b->mapTo(&w, QPoint(0, 0)), b->size())), qPrintable(b->text()));
             }
@@ -100,14 +105,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         checkSmallest();
         scanSamples();
-        QVERIFY(!w.Lb_Rows->text().isEmpty());
+        QVERIFY(!control<QLabel>(w, "Lb_Rows")->text().isEmpty());
         checkSmallest();
     }
 
     void exportWritesTheChartInTheFormatItsNameAsks()
     {
         scanSamples();
-        const QSize size = m_window->Chart->size();
+        const QSize size = m_window->chart()->size();
 
         exportTo(path(QStringLiteral("trend.png")));
         const ScriptedDialogs::Call* call = m_dialogs->last(Kind::Save);
@@ -159,7 +164,7 @@ private slots:
 
         // The summary's Export keeps its own name.
         m_dialogs->expectSave(QString());
-        m_window->Btn_Export->click();
+        control<QPushButton>(m_window, "Btn_Export")->click();
         QCOMPARE(m_dialogs->last(Kind::Save)->fileName, QStringLiteral("Summary.csv"));
     }
 
@@ -168,13 +173,13 @@ private slots:
         scanSamples();
         const QStringList before = folderEntries(m_dir->path());
         m_dialogs->expectSave(QString());
-        m_window->Act_ExportChart->trigger();
+        control<QAction>(m_window, "Act_ExportChart")->trigger();
         QCOMPARE(folderEntries(m_dir->path()), before);
 
         const QString nowhere = path(QStringLiteral("missing/trend.png"));
         m_dialogs->expectSave(nowhere);
         m_dialogs->expectError();
-        m_window->Act_ExportChart->trigger();
+        control<QAction>(m_window, "Act_ExportChart")->trigger();
         QCOMPARE(errorBoxes(), 1);
         QVERIFY2(m_dialogs->last(Kind::Error)->text.contains(nowhere), qPrintable(m_dialogs->last(Kind::Error)->text));
         QCOMPARE(folderEntries(m_dir->path()), before);
@@ -184,9 +189,9 @@ private slots:
     {
         scanSamples();
         QGuiApplication::clipboard()->clear();
-        m_window->Act_CopyChart->trigger();
+        control<QAction>(m_window, "Act_CopyChart")->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
-        QCOMPARE(copied.width(), m_window->Chart->width());
+        QCOMPARE(copied.width(), m_window->chart()->width());
         // The very picture the PNG file holds: same size, same pixels.
         exportTo(path(QStringLiteral("same.png")));
         const QImage png(path(QStringLiteral("same.png")), "PNG");
@@ -198,23 +203,23 @@ private slots:
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QGuiApplication::clipboard()->clear();
-        m_window->Tbl_Strokes->setFocus();
-        QTest::keyClick(m_window->Tbl_Strokes, Qt::Key_C, Qt::ControlModifier);
+        control<QTableView>(m_window, "Tbl_Strokes")->setFocus();
+        QTest::keyClick(control<QTableView>(m_window, "Tbl_Strokes"), Qt::Key_C, Qt::ControlModifier);
         QVERIFY(QGuiApplication::clipboard()->image().isNull());
-        m_window->Chart->setFocus();
-        QTRY_VERIFY(m_window->Chart->hasFocus());
-        QTest::keyClick(m_window->Chart, Qt::Key_C, Qt::ControlModifier);
+        m_window->chart()->setFocus();
+        QTRY_VERIFY(m_window->chart()->hasFocus());
+        QTest::keyClick(m_window->chart(), Qt::Key_C, Qt::ControlModifier);
         QTRY_COMPARE(QGuiApplication::clipboard()->image().size(), copied.size());
     }
 
     void showAllOnTheContextMenuUndoesTheZoom()
     {
         scanSamples();
-        const TrendRange all = m_window->Chart->visibleRange();
-        m_window->Chart->zoomTo({all.x0, (all.x0 + all.x1) / 2, all.y0, all.y1});
-        QVERIFY(m_window->Chart->isZoomed());
-        m_window->Act_ShowAll->trigger();
-        QVERIFY(!m_window->Chart->isZoomed());
+        const TrendRange all = m_window->chart()->visibleRange();
+        m_window->chart()->zoomTo({all.x0, (all.x0 + all.x1) / 2, all.y0, all.y1});
+        QVERIFY(m_window->chart()->isZoomed());
+        control<QAction>(m_window, "Act_ShowAll")->trigger();
+        QVERIFY(!m_window->chart()->isZoomed());
     }
 };
 

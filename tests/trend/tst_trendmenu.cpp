@@ -79,7 +79,7 @@ private slots:
         openTrend();
         QCOMPARE(trend()->model().rowCount(), 0);
         QTRY_VERIFY(!trend()->scan().isRunning());
-        QCOMPARE(trend()->Pb_Scan->text(), QStringLiteral("No files")); // not "1 of 1 files"
+        QCOMPARE(control<QProgressBar>(trend(), "Pb_Scan")->text(), QStringLiteral("No files")); // not "1 of 1 files"
 
         const QStringList files = writeSamples(m_data->path(), 4);
         addFiles(files);
@@ -100,13 +100,13 @@ private slots:
         const QStringList files = writeSamples(m_data->path(), 3);
         addFiles(files);
         openTrend();
-        QTableView* table = trend()->Tbl_Strokes;
+        QTableView* table = control<QTableView>(trend(), "Tbl_Strokes");
         table->selectionModel()->select(trend()->model().index(2, 0),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         const std::string chosen = trend()->model().strokes()[trend()->model().strokeOfRow(2)].path;
         QSignalSpy shown(m_program->WaveFrm, &QDialog::finished);
         QTimer::singleShot(0, m_program->WaveFrm, &QDialog::reject);
-        QTest::mouseClick(trend()->Btn_View, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(trend(), "Btn_View"), Qt::LeftButton);
         QCOMPARE(shown.count(), 1);
         QCOMPARE(m_program->view.viewFileCount, 1);
         QCOMPARE(m_program->view.viewFileNames[0], chosen);
@@ -120,7 +120,7 @@ private slots:
         const QStringList files = writeSamples(m_data->path(), 5);
         addFiles(files);
         openTrend();
-        QTableView* table = trend()->Tbl_Strokes;
+        QTableView* table = control<QTableView>(trend(), "Tbl_Strokes");
         table->sortByColumn(0, Qt::DescendingOrder);
         const auto pathOfRow = [this](int row) {
             return trend()->model().strokes()[trend()->model().strokeOfRow(row)].path;
@@ -139,7 +139,7 @@ private slots:
             shown.push_back(m_program->view.viewFileNames[0]);
             display->reject();
         });
-        QTest::mouseClick(trend()->Btn_View, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(trend(), "Btn_View"), Qt::LeftButton);
         QCOMPARE(shown, (std::vector<std::string>{pathOfRow(1), pathOfRow(2), pathOfRow(3), pathOfRow(2)}));
         QCOMPARE(table->currentIndex().row(), 2);
         QCOMPARE(table->selectionModel()->selectedRows().size(), 1);

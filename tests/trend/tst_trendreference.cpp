@@ -2,6 +2,7 @@
 // from the selected rows, the verdicts in the table, the statistics and the
 // OUT only filter, save, open and clear, and the overlay with its angle
 // windows and exports.
+#include "FindControl.h"
 #include "ScopedService.h"
 #include "ScriptedDialogs.h"
 #include "TrendSamples.h"
@@ -73,7 +74,7 @@ class TrendReferenceTest : public QObject, TrendWindowSetup
 
     void selectRows(int from, int to)
     {
-        QTableView* table = m_window->Tbl_Strokes;
+        QTableView* table = control<QTableView>(m_window, "Tbl_Strokes");
         table->clearSelection();
         for (int r = from; r < to; ++r)
             table->selectionModel()->select(model().index(r, 0),
@@ -100,7 +101,7 @@ class TrendReferenceTest : public QObject, TrendWindowSetup
     void learnFromTheCleanStrokes()
     {
         selectRows(0, 30);
-        m_window->Act_LearnReference->trigger();
+        control<QAction>(m_window, "Act_LearnReference")->trigger();
         QVERIFY(m_window->reference());
         waitForScan();
         QCOMPARE(model().rowCount(), int(Clean) + 5);
@@ -124,19 +125,19 @@ private slots:
         scanStrokes();
         QCOMPARE(column("Envelope"), -1);
         QVERIFY(column("Reverse % Ch1") >= 0); // in every summary
-        QVERIFY(!m_window->Chk_OutOnly->isEnabled());
+        QVERIFY(!control<QCheckBox>(m_window, "Chk_OutOnly")->isEnabled());
 
         // One row is not enough, and the window says so.
         selectRows(0, 1);
         m_dialogs->expectMessage();
-        m_window->Act_LearnReference->trigger();
+        control<QAction>(m_window, "Act_LearnReference")->trigger();
         QCOMPARE(lastText(Kind::Message), QStringLiteral("Select two or more good strokes in the table to learn a "
                                                          "reference from."));
         QVERIFY(!m_window->reference());
 
         learnFromTheCleanStrokes();
         QCOMPARE(m_window->reference()->strokes, std::size_t{30});
-        QCOMPARE(m_window->Lb_Reference->text(), QStringLiteral("Reference: 30 strokes"));
+        QCOMPARE(control<QLabel>(m_window, "Lb_Reference")->text(), QStringLiteral("Reference: 30 strokes"));
         QVERIFY(column("Envelope") >= 0);
         std::size_t out = 0;
         for (int r = 0; r < model().rowCount(); ++r) {
@@ -155,10 +156,10 @@ private slots:
         }
         QVERIFY(out >= 5);
         // The statistics count the curves outside the band, channel by channel.
-        QVERIFY(m_window->Stats->figureText(0, 8).toInt() >= 4);
-        QVERIFY(m_window->Stats->figureText(1, 8).toInt() >= 1); // the broken punch
+        QVERIFY(m_window->stats()->figureText(0, 8).toInt() >= 4);
+        QVERIFY(m_window->stats()->figureText(1, 8).toInt() >= 1); // the broken punch
 
-        m_window->Chk_OutOnly->setChecked(true);
+        control<QCheckBox>(m_window, "Chk_OutOnly")->setChecked(true);
         QCOMPARE(std::size_t(model().rowCount()), out);
         for (int r = 0; r < model().rowCount(); ++r)
             QCOMPARE(cell(r, "Envelope"), QStringLiteral("OUT"));
@@ -198,22 +199,22 @@ private slots:
         learnFromTheCleanStrokes();
         const QString saved = path(QStringLiteral("press7.csv"));
         m_dialogs->expectSave(saved);
-        m_window->Act_SaveReference->trigger();
+        control<QAction>(m_window, "Act_SaveReference")->trigger();
         const ReferenceLoad load = loadReference(QFile::encodeName(saved).toStdString());
         QVERIFY2(load.reference, load.error.c_str());
         QCOMPARE(load.reference->strokes, std::size_t{30});
 
-        m_window->Chk_OutOnly->setChecked(true);
-        m_window->Act_ClearReference->trigger();
+        control<QCheckBox>(m_window, "Chk_OutOnly")->setChecked(true);
+        control<QAction>(m_window, "Act_ClearReference")->trigger();
         waitForScan();
         QVERIFY(!m_window->reference());
         QCOMPARE(column("Envelope"), -1);
-        QVERIFY(!m_window->Chk_OutOnly->isChecked());
+        QVERIFY(!control<QCheckBox>(m_window, "Chk_OutOnly")->isChecked());
         QCOMPARE(model().rowCount(), int(Clean) + 5);
-        QVERIFY(!m_window->Act_SaveReference->isEnabled());
+        QVERIFY(!control<QAction>(m_window, "Act_SaveReference")->isEnabled());
 
         m_dialogs->expectOpen({saved});
-        m_window->Act_OpenReference->trigger();
+        control<QAction>(m_window, "Act_OpenReference")->trigger();
         waitForScan();
         QVERIFY(m_window->reference());
         QVERIFY(column("Envelope") >= 0);
@@ -225,14 +226,14 @@ private slots:
         cut.close();
         m_dialogs->expectOpen({cut.fileName()});
         m_dialogs->expectError();
-        m_window->Act_OpenReference->trigger();
+        control<QAction>(m_window, "Act_OpenReference")->trigger();
         QVERIFY2(lastText(Kind::Error).contains(QStringLiteral("line ")), qPrintable(lastText(Kind::Error)));
         QVERIFY(m_window->reference());
 
         // The summary exported with a reference has its columns.
         const QString csv = path(QStringLiteral("summary.csv"));
         m_dialogs->expectSave(csv);
-        m_window->Btn_Export->click();
+        control<QPushButton>(m_window, "Btn_Export")->click();
         QFile written(csv);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readLine().contains(",Envelope,Envelope Ch1,"));
@@ -242,12 +243,12 @@ private slots:
     {
         scanStrokes();
         m_dialogs->expectMessage(); // nothing selected
-        m_window->Btn_Overlay->click();
+        control<QPushButton>(m_window, "Btn_Overlay")->click();
         learnFromTheCleanStrokes();
 
         selectRows(30, int(Clean) + 5);
-        m_window->Btn_Overlay->click();
-        OverlayWindow& overlay = *m_window->Overlay;
+        control<QPushButton>(m_window, "Btn_Overlay")->click();
+        OverlayWindow& overlay = *m_window->overlay();
         auto* windows = overlay.findChild<QTableWidget*>(QStringLiteral("Tbl_Windows"));
         auto* apply = overlay.findChild<QPushButton*>(QStringLiteral("Btn_ApplyWindows"));
         auto* exportButton = overlay.findChild<QPushButton*>(QStringLiteral("Btn_ExportOverlay"));

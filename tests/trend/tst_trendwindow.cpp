@@ -1,5 +1,6 @@
 // Drives the Trend window as a user does, with scripted dialogs and a
 // recording stand-in for the signature display.
+#include "FindControl.h"
 #include "ScopedService.h"
 #include "ScriptedDialogs.h"
 #include "TrendSamples.h"
@@ -57,7 +58,7 @@ class TrendWindowTest : public QObject, TrendWindowSetup
 
     void selectRows(std::initializer_list<int> rows)
     {
-        QTableView* table = m_window->Tbl_Strokes;
+        QTableView* table = control<QTableView>(m_window, "Tbl_Strokes");
         table->clearSelection();
         for (int r : rows)
             table->selectionModel()->select(model().index(r, 0),
@@ -112,25 +113,25 @@ private slots:
             }
         });
         m_window->showPaths(localPaths(files));
-        QVERIFY(m_window->Btn_Cancel->isEnabled());
+        QVERIFY(control<QPushButton>(m_window, "Btn_Cancel")->isEnabled());
         QTRY_VERIFY(held.load());
         QTRY_VERIFY(model().rowCount() >= 9); // rows appear while the scan runs
-        QTest::mouseClick(m_window->Btn_Cancel, Qt::LeftButton);
-        QVERIFY(!m_window->Btn_Cancel->isEnabled());
+        QTest::mouseClick(control<QPushButton>(m_window, "Btn_Cancel"), Qt::LeftButton);
+        QVERIFY(!control<QPushButton>(m_window, "Btn_Cancel")->isEnabled());
         release.set_value();
         QTRY_VERIFY(!m_window->scan().isRunning());
         const int kept = model().rowCount();
         QVERIFY2(kept >= 10 && kept < files.size(), qPrintable(QString::number(kept)));
-        QVERIFY(!m_window->Btn_Cancel->isEnabled());
+        QVERIFY(!control<QPushButton>(m_window, "Btn_Cancel")->isEnabled());
         QVERIFY(m_window->failures().empty()); // skipped files are not unreadable ones
-        QVERIFY(m_window->Lb_Unreadable->isHidden());
-        QCOMPARE(m_window->Chart->strokeCount(), kept);
-        QCOMPARE(m_window->Stats->figureText(0, 0), QString::number(kept));
+        QVERIFY(control<QLabel>(m_window, "Lb_Unreadable")->isHidden());
+        QCOMPARE(m_window->chart()->strokeCount(), kept);
+        QCOMPARE(m_window->stats()->figureText(0, 0), QString::number(kept));
 
         // The window goes on: it filters what it kept, and a second scan reads everything.
-        m_window->Ed_Job->setText(QStringLiteral("no such job"));
+        control<QLineEdit>(m_window, "Ed_Job")->setText(QStringLiteral("no such job"));
         QCOMPARE(model().rowCount(), 0);
-        m_window->Ed_Job->clear();
+        control<QLineEdit>(m_window, "Ed_Job")->clear();
         QCOMPARE(model().rowCount(), kept);
         m_window->scan().setFileGate({});
         scan(files);
@@ -193,22 +194,23 @@ private slots:
         }
         QVERIFY(plate > 0 && setup > 0 && plate < files.size() && setup < files.size());
 
-        QComboBox* mode = m_window->Cb_Mode;
+        QComboBox* mode = control<QComboBox>(m_window, "Cb_Mode");
         QCOMPARE(mode->count(), 3);
         QCOMPARE(mode->itemText(0), QStringLiteral("All modes"));
         QCOMPARE(mode->itemText(1), QStringLiteral("MONITOR"));
         QCOMPARE(mode->itemText(2), QStringLiteral("SETUP"));
 
-        QTest::keyClicks(m_window->Ed_Job, QStringLiteral("pLATe"));
+        QTest::keyClicks(control<QLineEdit>(m_window, "Ed_Job"), QStringLiteral("pLATe"));
         QCOMPARE(model().rowCount(), plate);
         mode->setCurrentIndex(2);
         QCOMPARE(model().rowCount(), plateSetup);
-        m_window->Ed_Job->clear();
+        control<QLineEdit>(m_window, "Ed_Job")->clear();
         QCOMPARE(model().rowCount(), setup);
         // The chart and the statistics follow the rows shown.
-        QCOMPARE(m_window->Chart->strokeCount(), setup);
-        QCOMPARE(m_window->Stats->figureText(3, 0), QString::number(setup));
-        QCOMPARE(m_window->Lb_Rows->text(), QStringLiteral("%1 of %2 strokes shown").arg(setup).arg(files.size()));
+        QCOMPARE(m_window->chart()->strokeCount(), setup);
+        QCOMPARE(m_window->stats()->figureText(3, 0), QString::number(setup));
+        QCOMPARE(control<QLabel>(m_window, "Lb_Rows")->text(),
+                 QStringLiteral("%1 of %2 strokes shown").arg(setup).arg(files.size()));
 
         // A new scan keeps the chosen mode, in the combo and in the rows alike.
         scan(files.mid(0, 10));
@@ -225,9 +227,9 @@ private slots:
     {
         scan(writeSamples(m_dir->path(), 30));
         const int column = columnNamed("Peak Ch3");
-        QHeaderView* header = m_window->Tbl_Strokes->horizontalHeader();
+        QHeaderView* header = control<QTableView>(m_window, "Tbl_Strokes")->horizontalHeader();
         m_window->show();
-        m_window->Tbl_Strokes->scrollTo(model().index(0, column));
+        control<QTableView>(m_window, "Tbl_Strokes")->scrollTo(model().index(0, column));
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
         const auto peaks = [&] {
@@ -249,39 +251,40 @@ private slots:
     void viewHandsTheSelectedStrokesToTheDisplay()
     {
         scan(writeSamples(m_dir->path(), 12));
-        m_window->Tbl_Strokes->sortByColumn(columnNamed("Peak Ch1"), Qt::DescendingOrder);
+        control<QTableView>(m_window, "Tbl_Strokes")->sortByColumn(columnNamed("Peak Ch1"), Qt::DescendingOrder);
         const std::vector<std::string> rows = rowPaths();
 
         selectRows({4, 1, 7});
-        QTest::mouseClick(m_window->Btn_View, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_window, "Btn_View"), Qt::LeftButton);
         QCOMPARE(m_viewed.size(), std::size_t{1});
         QCOMPARE(m_viewed[0], (std::vector<std::string>{rows[1], rows[4], rows[7]})); // top to bottom
 
         selectRows({0, 1, 2, 3, 4, 5});
         m_dialogs->expectMessage();
-        QTest::mouseClick(m_window->Btn_View, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_window, "Btn_View"), Qt::LeftButton);
         QCOMPARE(lastText(Kind::Message), QStringLiteral("Select one to five strokes to view."));
-        m_window->Tbl_Strokes->clearSelection();
+        control<QTableView>(m_window, "Tbl_Strokes")->clearSelection();
         m_dialogs->expectMessage();
-        QTest::mouseClick(m_window->Btn_View, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_window, "Btn_View"), Qt::LeftButton);
         QCOMPARE(m_viewed.size(), std::size_t{1});
     }
 
     void aClickedPointSelectsItsRow()
     {
         scan(writeSamples(m_dir->path(), 20));
-        m_window->Tbl_Strokes->sortByColumn(columnNamed("Peak Ch4"), Qt::AscendingOrder);
-        emit m_window->Chart->strokeClicked(7);
-        const QModelIndexList selected = m_window->Tbl_Strokes->selectionModel()->selectedRows();
+        control<QTableView>(m_window, "Tbl_Strokes")->sortByColumn(columnNamed("Peak Ch4"), Qt::AscendingOrder);
+        emit m_window->chart()->strokeClicked(7);
+        const QModelIndexList selected = control<QTableView>(m_window, "Tbl_Strokes")->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         // Point 7 is the eighth stroke read; the row shows that stroke.
         QCOMPARE(model().strokeOfRow(selected[0].row()), std::size_t{7});
-        QCOMPARE(m_window->Tbl_Strokes->currentIndex().row(), selected[0].row());
+        QCOMPARE(control<QTableView>(m_window, "Tbl_Strokes")->currentIndex().row(), selected[0].row());
         // The selected rows' points are the ones the chart rings.
-        QCOMPARE(m_window->Chart->selected(), std::vector<std::int32_t>{7});
-        m_window->Tbl_Strokes->selectionModel()->select(model().index(model().rowOfStroke(3), 0),
-                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        std::vector<std::int32_t> ringed = m_window->Chart->selected();
+        QCOMPARE(m_window->chart()->selected(), std::vector<std::int32_t>{7});
+        control<QTableView>(m_window, "Tbl_Strokes")
+            ->selectionModel()
+            ->select(model().index(model().rowOfStroke(3), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        std::vector<std::int32_t> ringed = m_window->chart()->selected();
         std::sort(ringed.begin(), ringed.end());
         QCOMPARE(ringed, (std::vector<std::int32_t>{3, 7}));
     }
@@ -295,8 +298,8 @@ private slots:
             files << writeRecord(path(QStringLiteral("H%1").arg(i, 2, 10, QLatin1Char('0'))),
                                  makeSampleSignature(static_cast<std::uint32_t>(24 - i)));
         scan(files);
-        m_window->Tbl_Strokes->sortByColumn(columnNamed("Peak Ch2"), Qt::DescendingOrder);
-        m_window->Cb_Mode->setCurrentIndex(1); // MONITOR
+        control<QTableView>(m_window, "Tbl_Strokes")->sortByColumn(columnNamed("Peak Ch2"), Qt::DescendingOrder);
+        control<QComboBox>(m_window, "Cb_Mode")->setCurrentIndex(1); // MONITOR
 
         std::vector<StrokeSummary> expected;
         for (const QString& f : files)
@@ -307,14 +310,14 @@ private slots:
 
         const QString csv = path(QStringLiteral("out.csv"));
         m_dialogs->expectSave(csv);
-        QTest::mouseClick(m_window->Btn_Export, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_window, "Btn_Export"), Qt::LeftButton);
         QFile written(csv);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll().toStdString(), summaryCsv(expected));
 
         const QString png = path(QStringLiteral("chart.png"));
         m_dialogs->expectSave(png);
-        QTest::mouseClick(m_window->Btn_Export, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_window, "Btn_Export"), Qt::LeftButton);
         QFile picture(png);
         QVERIFY(picture.open(QIODevice::ReadOnly));
         QCOMPARE(picture.read(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
@@ -326,12 +329,12 @@ private slots:
         const QString nowhere = path(QStringLiteral("missing/out.csv"));
         m_dialogs->expectSave(nowhere);
         m_dialogs->expectError();
-        QTest::mouseClick(m_window->Btn_Export, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_window, "Btn_Export"), Qt::LeftButton);
         QVERIFY(lastText(Kind::Error).contains(nowhere));
         QVERIFY(!QFile::exists(nowhere));
         m_dialogs->expectSave(path(QStringLiteral("out.txt")));
         m_dialogs->expectError();
-        QTest::mouseClick(m_window->Btn_Export, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_window, "Btn_Export"), Qt::LeftButton);
         QVERIFY(!QFile::exists(path(QStringLiteral("out.txt"))));
     }
 
@@ -345,8 +348,8 @@ private slots:
         files.insert(2, shortFile.fileName());
         scan(files);
         QCOMPARE(model().rowCount(), 5);
-        QVERIFY(m_window->Lb_Unreadable->isVisibleTo(m_window.get()));
-        QCOMPARE(m_window->Lb_Unreadable->text(), QStringLiteral("1 file could not be read"));
+        QVERIFY(control<QLabel>(m_window, "Lb_Unreadable")->isVisibleTo(m_window.get()));
+        QCOMPARE(control<QLabel>(m_window, "Lb_Unreadable")->text(), QStringLiteral("1 file could not be read"));
 
         const QString missing = path(QStringLiteral("Hmissing"));
         QFile audio(path(QStringLiteral("tone.wav")));
@@ -357,9 +360,9 @@ private slots:
         files << missing << audio.fileName();
         scan(files);
         QCOMPARE(model().rowCount(), 5);
-        QCOMPARE(m_window->Lb_Unreadable->text(), QStringLiteral("3 files could not be read"));
+        QCOMPARE(control<QLabel>(m_window, "Lb_Unreadable")->text(), QStringLiteral("3 files could not be read"));
         m_dialogs->expectMessage();
-        QTest::mouseClick(m_window->Btn_Details, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_window, "Btn_Details"), Qt::LeftButton);
         const QString listed = lastText(Kind::Message);
         for (const QString& bad : {shortFile.fileName(), missing, audio.fileName()})
             QVERIFY2(listed.contains(bad + QStringLiteral(": ")), qPrintable(listed));
@@ -369,7 +372,7 @@ private slots:
 
         // A new scan starts its count afresh.
         scan(files.mid(0, 2));
-        QVERIFY(m_window->Lb_Unreadable->isHidden());
+        QVERIFY(control<QLabel>(m_window, "Lb_Unreadable")->isHidden());
     }
 
     void openFolderReadsItsSignatureFilesWithoutFollowingLinks()
@@ -381,13 +384,13 @@ private slots:
         QVERIFY(QFile::link(direct[0], path(QStringLiteral("Hlink"))));
 
         m_dialogs->expectDirectory(top);
-        QTest::mouseClick(m_window->Btn_OpenFolder, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_window, "Btn_OpenFolder"), Qt::LeftButton);
         QTRY_VERIFY(!m_window->scan().isRunning());
         QCOMPARE(model().rowCount(), 3);
 
-        m_window->Chk_Subfolders->setChecked(true);
+        control<QCheckBox>(m_window, "Chk_Subfolders")->setChecked(true);
         m_dialogs->expectDirectory(top);
-        QTest::mouseClick(m_window->Btn_OpenFolder, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_window, "Btn_OpenFolder"), Qt::LeftButton);
         QTRY_VERIFY(!m_window->scan().isRunning());
         QCOMPARE(model().rowCount(), 5);
         QVERIFY(m_dialogs->last(Kind::Directory));
@@ -402,17 +405,18 @@ private slots:
         files << writeRecord(path(QStringLiteral("Hundated")), undated);
         scan(files);
         QCOMPARE(model().rowCount(), 7);
-        QCOMPARE(m_window->Chart->strokeCount(), 7);
-        QVERIFY(m_window->Lb_NoTime->isHidden());
+        QCOMPARE(m_window->chart()->strokeCount(), 7);
+        QVERIFY(control<QLabel>(m_window, "Lb_NoTime")->isHidden());
 
-        m_window->Cb_Axis->setCurrentIndex(1);
-        QCOMPARE(m_window->Chart->axis(), TrendAxis::Timestamp);
-        QCOMPARE(m_window->Chart->strokeCount(), 6);
-        QVERIFY(m_window->Lb_NoTime->isVisibleTo(m_window.get()));
-        QCOMPARE(m_window->Lb_NoTime->text(), QStringLiteral("1 stroke has no time and is not on the chart"));
+        control<QComboBox>(m_window, "Cb_Axis")->setCurrentIndex(1);
+        QCOMPARE(m_window->chart()->axis(), TrendAxis::Timestamp);
+        QCOMPARE(m_window->chart()->strokeCount(), 6);
+        QVERIFY(control<QLabel>(m_window, "Lb_NoTime")->isVisibleTo(m_window.get()));
+        QCOMPARE(control<QLabel>(m_window, "Lb_NoTime")->text(),
+                 QStringLiteral("1 stroke has no time and is not on the chart"));
         QCOMPARE(model().rowCount(), 7); // the table still shows it
-        m_window->Cb_Axis->setCurrentIndex(0);
-        QCOMPARE(m_window->Chart->strokeCount(), 7);
+        control<QComboBox>(m_window, "Cb_Axis")->setCurrentIndex(0);
+        QCOMPARE(m_window->chart()->strokeCount(), 7);
     }
 };
 

@@ -52,6 +52,12 @@ public:
     static constexpr const char* ReferenceFilter = "Reference signature (*.csv)|*.csv|All files (*)|*";
 
     TrendWindow(QWidget* parent, ShowFiles showFiles);
+
+    // The parts other code and the tests read; every other control is found
+    // by its object name.
+    TrendChart* chart() const { return m_chart; }
+    TrendStatsStrip* stats() const { return m_stats; }
+    OverlayWindow* overlay() const { return m_overlay; }
     ~TrendWindow() override;
 
     // Shows the window and reads paths into it in place of what it showed.
@@ -61,41 +67,11 @@ public:
     void openFolder(const std::string& dir, bool subfolders);
 
     // Controls, named as the tests find them.
-    QPushButton* Btn_OpenFolder = nullptr;
-    QCheckBox* Chk_Subfolders = nullptr;
-    QLineEdit* Ed_Job = nullptr;
-    QComboBox* Cb_Mode = nullptr;
-    QComboBox* Cb_Axis = nullptr;
-    QPushButton* Btn_View = nullptr;
-    QPushButton* Btn_Export = nullptr;
     // The chart's commands: on this button's menu and on the chart's own
     // context menu, with Copy Chart also on Ctrl+C while the chart has focus.
-    QPushButton* Btn_Chart = nullptr;
-    QAction* Act_CopyChart = nullptr;
-    QAction* Act_ExportChart = nullptr;
     // The context menu takes the right click that otherwise shows everything
     // again; the menu offers that instead.
-    QAction* Act_ZoomBack = nullptr;
-    QAction* Act_ShowAll = nullptr;
     // The reference signature's commands, on this button's menu.
-    QPushButton* Btn_Reference = nullptr;
-    QAction* Act_LearnReference = nullptr;
-    QAction* Act_OpenReference = nullptr;
-    QAction* Act_SaveReference = nullptr;
-    QAction* Act_ClearReference = nullptr;
-    QCheckBox* Chk_OutOnly = nullptr;
-    QPushButton* Btn_Overlay = nullptr;
-    QLabel* Lb_Reference = nullptr;
-    OverlayWindow* Overlay = nullptr;
-    QProgressBar* Pb_Scan = nullptr;
-    QPushButton* Btn_Cancel = nullptr;
-    QLabel* Lb_Rows = nullptr;
-    QLabel* Lb_NoTime = nullptr;
-    QLabel* Lb_Unreadable = nullptr;
-    QPushButton* Btn_Details = nullptr;
-    QTableView* Tbl_Strokes = nullptr;
-    TrendChart* Chart = nullptr;
-    TrendStatsStrip* Stats = nullptr;
 
     TrendTableModel& model() { return *m_model; }
     TrendScan& scan() { return *m_scan; }
@@ -126,6 +102,38 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The controls, each under its designed object name (the old member
+    // names: "Btn_OpenFolder", "Tbl_Strokes", "Chart", "Stats", "Overlay", ...).
+    QPushButton* m_openFolder = nullptr;
+    QCheckBox* m_subfolders = nullptr;
+    QLineEdit* m_jobFilter = nullptr;
+    QComboBox* m_modeFilter = nullptr;
+    QComboBox* m_axis = nullptr;
+    QPushButton* m_viewButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
+    QPushButton* m_chartButton = nullptr;
+    QAction* m_copyChart = nullptr;
+    QAction* m_exportChart = nullptr;
+    QAction* m_zoomBack = nullptr;
+    QAction* m_showAll = nullptr;
+    QPushButton* m_referenceButton = nullptr;
+    QAction* m_learnReference = nullptr;
+    QAction* m_openReference = nullptr;
+    QAction* m_saveReference = nullptr;
+    QAction* m_clearReference = nullptr;
+    QCheckBox* m_outOnly = nullptr;
+    QPushButton* m_overlayButton = nullptr;
+    QLabel* m_referenceLabel = nullptr;
+    OverlayWindow* m_overlay = nullptr;
+    QProgressBar* m_scanProgress = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QLabel* m_rowsLabel = nullptr;
+    QLabel* m_noTimeLabel = nullptr;
+    QLabel* m_unreadableLabel = nullptr;
+    QPushButton* m_detailsButton = nullptr;
+    QTableView* m_table = nullptr;
+    TrendChart* m_chart = nullptr;
+    TrendStatsStrip* m_stats = nullptr;
     void buildControls();
     QLayout* buildCommands();
     QLayout* buildScanState();
