@@ -52,13 +52,13 @@ public:
     static constexpr const char* ReferenceFilter = "Reference signature (*.csv)|*.csv|All files (*)|*";
 
     TrendWindow(QWidget* parent, ShowFiles showFiles);
+    ~TrendWindow() override;
 
     // The parts other code and the tests read; every other control is found
     // by its object name.
     TrendChart* chart() const { return m_chart; }
     TrendStatsStrip* stats() const { return m_stats; }
     OverlayWindow* overlay() const { return m_overlay; }
-    ~TrendWindow() override;
 
     // Shows the window and reads paths into it in place of what it showed.
     void showPaths(const std::vector<std::string>& paths);
