@@ -3,7 +3,7 @@
 #include "app/TFm_Cmain.h"
 #include "display/TFm_TitleEnter.h"
 #include "display/TWaveFrm.h"
-#include "schedule/TFm_ASSetup.h"
+#include "scheduleui/TFm_ASSetup.h"
 #include "trend/TrendWindow.h"
 #include "ui/FileListCursor.h"
 

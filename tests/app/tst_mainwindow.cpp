@@ -9,7 +9,7 @@
 #include "display/TWaveFrm.h"
 #include "display/WaveView.h"
 #include "samplegen/SampleSignature.h"
-#include "schedule/TFm_ASSetup.h"
+#include "scheduleui/TFm_ASSetup.h"
 #include "settings/ConverterSettings.h"
 #include "ui/FontFit.h"
 

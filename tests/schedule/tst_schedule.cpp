@@ -6,7 +6,7 @@
 #include "app/Program.h"
 #include "app/TFm_Cmain.h"
 #include "samplegen/SampleSignature.h"
-#include "schedule/TFm_ASSetup.h"
+#include "scheduleui/TFm_ASSetup.h"
 #include "settings/ConverterSettings.h"
 #include "ui/QtDialogService.h"
 

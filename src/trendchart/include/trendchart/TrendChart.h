@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trendchart/TrendEnvelope.h"
+#include "trendenvelope/TrendEnvelope.h"
 
 #include <QPoint>
 #include <QRect>

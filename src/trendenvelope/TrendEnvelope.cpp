@@ -1,6 +1,6 @@
 // Reduces up to hundreds of thousands of strokes to a few values per pixel
 // column, so that a trend draws in time proportional to its width.
-#include "trendchart/TrendEnvelope.h"
+#include "trendenvelope/TrendEnvelope.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "schedule/TFm_ASSetup.h"
+#include "scheduleui/TFm_ASSetup.h"
 
 #include "convert/OutputFileName.h"
 #include "qtcore/LocalPath.h"

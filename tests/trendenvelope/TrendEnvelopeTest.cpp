@@ -1,7 +1,7 @@
 // Strokes to pixel columns: the chart draws these values and the mouse looks
 // strokes up through them, so a stroke in the wrong column is drawn and picked
 // in the wrong place.
-#include "trendchart/TrendEnvelope.h"
+#include "trendenvelope/TrendEnvelope.h"
 
 #include <gtest/gtest.h>
 
