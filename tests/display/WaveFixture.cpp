@@ -75,5 +75,5 @@ void WaveFixture::keepOnly(const QList<int>& seriesIndices)
 
 void WaveFixture::confirmTitle() const
 {
-    titleControl<QPushButton>("Button1")->click();
+    control<QPushButton>(title, "Button1")->click();
 }

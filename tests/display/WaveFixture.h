@@ -3,6 +3,7 @@
 // The signature display as the print and export tests need it: an owner with
 // a file list, scripted dialogs, a temporary current directory (the printout's
 // picture goes there) and files to view.
+#include "FindControl.h"
 #include "Pixels.h"
 #include "ScopedService.h"
 #include "ScriptedDialogs.h"
@@ -80,14 +81,6 @@ public:
     ScriptedDialogs* dialogs = nullptr;
     TWaveFrm* wave = nullptr;
     TFm_TitleEnter* title = nullptr; // the title dialog handed to the display
-    // A control of the title dialog, found by its designed name.
-    template <class Control> Control* titleControl(const char* name) const
-    {
-        auto* found = title->findChild<Control*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s in the title dialog", name);
-        return found;
-    }
     // Ok on the title dialog, clicked.
     void confirmTitle() const;
 

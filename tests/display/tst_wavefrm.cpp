@@ -53,14 +53,6 @@ class WaveFrmTest : public QObject
 
     SignatureChart* chart() const { return m_wave->chart(); }
     QLineSeries* series(int index) const { return chart()->series(index); }
-    // A menu item found as the accessibility tree finds it: by its designed name.
-    QAction* action(const char* name) const
-    {
-        auto* found = m_wave->findChild<QAction*>(QLatin1String(name));
-        if (!found)
-            qFatal("no action %s", name);
-        return found;
-    }
 
     QString write(const QString& name, const SignatureRecord& r)
     {
@@ -231,7 +223,7 @@ private slots:
                 QCOMPARE(item->isChecked(), w < 4);
             }
         }
-        QCOMPARE(action("W2Ch3"), m_wave->channelItem(1, 2));
+        QCOMPARE(control<QAction>(m_wave, "W2Ch3"), m_wave->channelItem(1, 2));
         QCOMPARE(control<QAction>(m_wave, "Bold1")->text(), QStringLiteral("Show Bold"));
         QCOMPARE(control<QAction>(m_wave, "HideLegend1")->text(), QStringLiteral("Hide Legend"));
         QVERIFY(!control<QAction>(m_wave, "Bold1")->isChecked() &&
@@ -427,27 +419,27 @@ private slots:
         const QStringList files = samples(4);
         m_list->setCurrentRow(1, QItemSelectionModel::NoUpdate);
         view(files.mid(1, 2));
-        action("W2Ch3")->trigger();
-        QVERIFY(!action("W2Ch3")->isChecked());
+        control<QAction>(m_wave, "W2Ch3")->trigger();
+        QVERIFY(!control<QAction>(m_wave, "W2Ch3")->isChecked());
         QVERIFY(!chart()->isActive(6));
         QVERIFY(!chart()->chart()->legend()->markers(series(6)).first()->isVisible());
         QCOMPARE(activeCount(), 7);
-        action("W2Ch3")->trigger();
-        QVERIFY(action("W2Ch3")->isChecked());
+        control<QAction>(m_wave, "W2Ch3")->trigger();
+        QVERIFY(control<QAction>(m_wave, "W2Ch3")->isChecked());
         QVERIFY(chart()->isActive(6));
 
         // Each flips its own state: a curve hidden behind the item's back
         // stays out of step with it.
         chart()->setActive(0, false);
-        action("W1Ch1")->trigger();
-        QVERIFY(!action("W1Ch1")->isChecked());
+        control<QAction>(m_wave, "W1Ch1")->trigger();
+        QVERIFY(!control<QAction>(m_wave, "W1Ch1")->isChecked());
         QVERIFY(chart()->isActive(0));
-        action("W1Ch1")->trigger();
-        QVERIFY(action("W1Ch1")->isChecked());
+        control<QAction>(m_wave, "W1Ch1")->trigger();
+        QVERIFY(control<QAction>(m_wave, "W1Ch1")->isChecked());
         QVERIFY(!chart()->isActive(0));
 
-        action("W1Ch2")->trigger();
-        action("W2Ch4")->trigger();
+        control<QAction>(m_wave, "W1Ch2")->trigger();
+        control<QAction>(m_wave, "W2Ch4")->trigger();
         control<QAction>(m_wave, "Next2")->trigger();
         QCOMPARE(activeCount(), 8);
         for (int w = 0; w < 2; ++w)
@@ -522,7 +514,7 @@ private slots:
     {
         const QStringList files = samples(4);
         view(files.mid(0, 2));
-        action("W1Ch2")->trigger(); // hidden while bold is chosen: keeps width 1
+        control<QAction>(m_wave, "W1Ch2")->trigger(); // hidden while bold is chosen: keeps width 1
         control<QAction>(m_wave, "Bold1")->trigger();
         QVERIFY(control<QAction>(m_wave, "Bold1")->isChecked());
         for (int i = 0; i < 20; ++i)
@@ -588,9 +580,9 @@ private slots:
             QCOMPARE(item->isChecked(), !unread);
             QCOMPARE(item->isEnabled(), !unread);
         }
-        action("W2Ch1")->trigger(); // a disabled item does nothing
+        control<QAction>(m_wave, "W2Ch1")->trigger(); // a disabled item does nothing
         QVERIFY(!chart()->isActive(4));
-        QVERIFY(!action("W2Ch1")->isChecked());
+        QVERIFY(!control<QAction>(m_wave, "W2Ch1")->isChecked());
 
         // Readable again on the next showing: the wave comes back whole.
         m_wave->close();
@@ -610,13 +602,13 @@ private slots:
         // Not a record of blank texts and zero peaks.
         QCOMPARE(control<QLabel>(m_wave, "RecordLbl")->text(), QStringLiteral("gone.wav  (file could not be read)"));
         QCOMPARE(activeCount(), 0);
-        QVERIFY(!action("W1Ch1")->isEnabled());
+        QVERIFY(!control<QAction>(m_wave, "W1Ch1")->isEnabled());
 
         // Stepping on to a readable file shows it as usual.
         control<QAction>(m_wave, "Next2")->trigger();
         QVERIFY(control<QLabel>(m_wave, "RecordLbl")->text().startsWith(QLatin1String("Time: ")));
         QCOMPARE(activeCount(), 4);
-        QVERIFY(action("W1Ch1")->isEnabled() && action("W1Ch1")->isChecked());
+        QVERIFY(control<QAction>(m_wave, "W1Ch1")->isEnabled() && control<QAction>(m_wave, "W1Ch1")->isChecked());
     }
 
     void unreadableFirstWaveLeavesTheScaleToTheNextOne()

@@ -160,7 +160,7 @@ class WavePrintTest : public QObject
         QTimer::singleShot(0, m_f->title, [this, title, ok] {
             m_titleShown = m_f->title->isVisible();
             if (title)
-                m_f->titleControl<QLineEdit>("Ed_PrtTitle")->setText(*title);
+                control<QLineEdit>(m_f->title, "Ed_PrtTitle")->setText(*title);
             ok ? m_f->confirmTitle() : static_cast<void>(m_f->title->close());
         });
     }
@@ -272,11 +272,11 @@ private slots:
     void titleDialogAsDesigned()
     {
         TFm_TitleEnter* d = m_f->title;
-        auto* prompt = m_f->titleControl<QLabel>("Label1");
-        auto* note = m_f->titleControl<QLabel>("Label2");
-        auto* edit = m_f->titleControl<QLineEdit>("Ed_PrtTitle");
-        auto* ok = m_f->titleControl<QPushButton>("Button1");
-        auto* bevel = m_f->titleControl<QFrame>("Bevel1");
+        auto* prompt = control<QLabel>(m_f->title, "Label1");
+        auto* note = control<QLabel>(m_f->title, "Label2");
+        auto* edit = control<QLineEdit>(m_f->title, "Ed_PrtTitle");
+        auto* ok = control<QPushButton>(m_f->title, "Button1");
+        auto* bevel = control<QFrame>(m_f->title, "Bevel1");
         QCOMPARE(d->windowTitle(), QStringLiteral("Fm_TitleEnter"));
         QCOMPARE(d->size(), QSize(424, 141));
         QCOMPARE(d->minimumSize(), d->maximumSize());

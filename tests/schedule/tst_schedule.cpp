@@ -50,23 +50,6 @@ class ScheduleTest : public QObject
     ManualClock m_clock;
 
     TFm_Cmain* cmain() const { return m_program->Fm_Cmain.get(); }
-    // A control of the schedule's panel, found by its designed name.
-    template <class Control> Control* panelControl(const char* name) const
-    {
-        auto* found = cmain()->findChild<Control*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-    QLabel* panelLabel(const char* name) const { return panelControl<QLabel>(name); }
-    // A control of the schedule's dialog, found by its designed name.
-    template <class Control> Control* setupControl(const char* name) const
-    {
-        auto* found = m_program->Fm_ASSetup->findChild<Control*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s in the schedule's dialog", name);
-        return found;
-    }
     SettingsRecord& settings() const { return m_program->ConverterSettings; }
 
     QString iniText() const
@@ -177,23 +160,24 @@ private slots:
             else
                 QCOMPARE(w->geometry(), p.designed);
         }
-        QCOMPARE(setupControl<QGroupBox>("GroupBox1")->title(), QStringLiteral("Auto Backup Time Inerval"));
-        QCOMPARE(setupControl<QLabel>("Label2")->text(), QStringLiteral("Every"));
-        QCOMPARE(setupControl<QLabel>("Label1")->text(), QStringLiteral("Min."));
-        QCOMPARE(setupControl<QPushButton>("Btn_SelLoadDir")->text(), QStringLiteral("..."));
-        QCOMPARE(setupControl<QPushButton>("Button1")->text(), QStringLiteral("&Ok"));
+        QCOMPARE(control<QGroupBox>(m_program->Fm_ASSetup, "GroupBox1")->title(),
+                 QStringLiteral("Auto Backup Time Inerval"));
+        QCOMPARE(control<QLabel>(m_program->Fm_ASSetup, "Label2")->text(), QStringLiteral("Every"));
+        QCOMPARE(control<QLabel>(m_program->Fm_ASSetup, "Label1")->text(), QStringLiteral("Min."));
+        QCOMPARE(control<QPushButton>(m_program->Fm_ASSetup, "Btn_SelLoadDir")->text(), QStringLiteral("..."));
+        QCOMPARE(control<QPushButton>(m_program->Fm_ASSetup, "Button1")->text(), QStringLiteral("&Ok"));
     }
 
     void menuStaysHiddenAndPanelIsLaidOut()
     {
         QVERIFY(!control<QMenu>(cmain(), "Schedule1")->menuAction()->isVisible());
         QVERIFY(!control<QFrame>(cmain(), "Pn_ASMsg")->isVisible());
-        QCOMPARE(panelLabel("Pn_ScTime")->text(), QStringLiteral("0000"));
-        QCOMPARE(panelLabel("Pn_Remain")->text(), QStringLiteral("0000"));
-        QCOMPARE(panelLabel("Pn_ScTime")->palette().color(QPalette::Window), QColor(0, 0, 128));
-        QCOMPARE(panelLabel("Pn_Remain")->palette().color(QPalette::Window), QColor(0, 128, 0));
-        QCOMPARE(panelLabel("Label3")->text(), QStringLiteral("NEXT BACKUP MIN. LEFT "));
-        QCOMPARE(panelControl<QPushButton>("Btn_Stop")->geometry(), QRect(69, 159, 75, 25));
+        QCOMPARE(control<QLabel>(cmain(), "Pn_ScTime")->text(), QStringLiteral("0000"));
+        QCOMPARE(control<QLabel>(cmain(), "Pn_Remain")->text(), QStringLiteral("0000"));
+        QCOMPARE(control<QLabel>(cmain(), "Pn_ScTime")->palette().color(QPalette::Window), QColor(0, 0, 128));
+        QCOMPARE(control<QLabel>(cmain(), "Pn_Remain")->palette().color(QPalette::Window), QColor(0, 128, 0));
+        QCOMPARE(control<QLabel>(cmain(), "Label3")->text(), QStringLiteral("NEXT BACKUP MIN. LEFT "));
+        QCOMPARE(control<QPushButton>(cmain(), "Btn_Stop")->geometry(), QRect(69, 159, 75, 25));
         QCOMPARE(control<QTimer>(cmain(), "TMR_AS")->interval(), 1000);
         QVERIFY(!control<QTimer>(cmain(), "TMR_AS")->isActive());
     }
@@ -217,20 +201,20 @@ private slots:
 
         cmain()->TMR_ASTimer();
         QVERIFY(control<QFrame>(cmain(), "Pn_ASMsg")->isVisible());
-        QCOMPARE(panelLabel("Pn_ScTime")->text(), QStringLiteral("2"));
-        QCOMPARE(panelLabel("Pn_Remain")->text(), QStringLiteral("2"));
-        QCOMPARE(panelControl<QFrame>("Pn_ASLed")->palette().color(QPalette::Window), QColor(0, 255, 0));
+        QCOMPARE(control<QLabel>(cmain(), "Pn_ScTime")->text(), QStringLiteral("2"));
+        QCOMPARE(control<QLabel>(cmain(), "Pn_Remain")->text(), QStringLiteral("2"));
+        QCOMPARE(control<QFrame>(cmain(), "Pn_ASLed")->palette().color(QPalette::Window), QColor(0, 255, 0));
 
         m_clock.t += 2.0 / 1440;
         cmain()->TMR_ASTimer();
-        QCOMPARE(panelLabel("Pn_Remain")->text(), QStringLiteral("0"));
-        QCOMPARE(panelControl<QFrame>("Pn_ASLed")->palette().color(QPalette::Window), QColor(Qt::black));
+        QCOMPARE(control<QLabel>(cmain(), "Pn_Remain")->text(), QStringLiteral("0"));
+        QCOMPARE(control<QFrame>(cmain(), "Pn_ASLed")->palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(QDir(m_dir->filePath(QStringLiteral("out"))).entryList(QDir::Files),
                  QStringList({QStringLiteral("H0001.csv"), QStringLiteral("h0002.csv")}));
         QVERIFY(control<QTimer>(cmain(), "TMR_AS")->isActive());
         QVERIFY(!control<QFrame>(cmain(), "Pn_Convert")->isVisible());
 
-        QTest::mouseClick(panelControl<QPushButton>("Btn_Stop"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Stop"), Qt::LeftButton);
         QVERIFY(!control<QTimer>(cmain(), "TMR_AS")->isActive());
         QVERIFY(!control<QFrame>(cmain(), "Pn_ASMsg")->isVisible());
         for (QObject* o : scheduleControls())
@@ -243,7 +227,7 @@ private slots:
     {
         settings().asInterval = 0;
         inDialog([this] {
-            QLineEdit* edit = setupControl<QLineEdit>("Edit1");
+            QLineEdit* edit = control<QLineEdit>(m_program->Fm_ASSetup, "Edit1");
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_1);
             QCOMPARE(settings().asInterval, 1);
@@ -270,18 +254,21 @@ private slots:
     {
         settings().asInterval = 12;
         inDialog([this] {
-            QLineEdit* edit = setupControl<QLineEdit>("Edit1");
+            QLineEdit* edit = control<QLineEdit>(m_program->Fm_ASSetup, "Edit1");
             QVERIFY(QTest::qWaitForWindowActive(m_program->Fm_ASSetup));
             QTRY_COMPARE(QApplication::focusWidget(), edit);
             // The filter that keeps letters out of the field used to swallow Tab too.
             QTest::keyClick(edit, Qt::Key_Tab);
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(setupControl<QLineEdit>("Ed_LoadFromDir")));
+            QTRY_COMPARE(QApplication::focusWidget(),
+                         static_cast<QWidget*>(control<QLineEdit>(m_program->Fm_ASSetup, "Ed_LoadFromDir")));
             edit->setFocus();
             QTest::keyClick(edit, Qt::Key_Tab, Qt::ShiftModifier);
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(setupControl<QPushButton>("Button1")));
+            QTRY_COMPARE(QApplication::focusWidget(),
+                         static_cast<QWidget*>(control<QPushButton>(m_program->Fm_ASSetup, "Button1")));
             edit->setFocus();
             QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier); // what X sends for Shift+Tab
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(setupControl<QPushButton>("Button1")));
+            QTRY_COMPARE(QApplication::focusWidget(),
+                         static_cast<QWidget*>(control<QPushButton>(m_program->Fm_ASSetup, "Button1")));
             QCOMPARE(edit->text(), QStringLiteral("12"));
             QCOMPARE(settings().asInterval, 12);
         });
@@ -307,7 +294,7 @@ private slots:
         QCOMPARE(QDir(m_dir->filePath(QStringLiteral("out"))).entryList(QDir::Files).size(), 2);
         QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->count(), 2);
         QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->currentRow(), 0);
-        QTest::mouseClick(panelControl<QPushButton>("Btn_Stop"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Stop"), Qt::LeftButton);
         // So Remove after the schedule removes the first file, not nothing.
         QTest::mouseClick(control<QPushButton>(cmain(), "Btn_Remove"), Qt::LeftButton);
         QCOMPARE(control<QListWidget>(cmain(), "ListBox1")->count(), 1);
@@ -332,7 +319,7 @@ private slots:
                     if (auto* left = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
                         left->reject();
                 });
-                QTest::mouseClick(setupControl<QPushButton>("Btn_SelLoadDir"), Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(m_program->Fm_ASSetup, "Btn_SelLoadDir"), Qt::LeftButton);
             });
         }
         QCOMPARE(offered, QStringLiteral("*.*"));
@@ -346,32 +333,34 @@ private slots:
         settings().asReadDir = "/old/read";
         settings().asSaveDir = "/old/save";
         inDialog([this] {
-            QCOMPARE(setupControl<QLineEdit>("Edit1")->text(), QStringLiteral("7"));
-            QCOMPARE(setupControl<QLineEdit>("Ed_LoadFromDir")->text(), QStringLiteral("/old/read"));
+            QCOMPARE(control<QLineEdit>(m_program->Fm_ASSetup, "Edit1")->text(), QStringLiteral("7"));
+            QCOMPARE(control<QLineEdit>(m_program->Fm_ASSetup, "Ed_LoadFromDir")->text(), QStringLiteral("/old/read"));
             // The folder is picked by naming any file in it, one that does not exist too.
             m_dialogs->expectPick(QStringLiteral("/data/press/H0001"));
-            QTest::mouseClick(setupControl<QPushButton>("Btn_SelLoadDir"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(m_program->Fm_ASSetup, "Btn_SelLoadDir"), Qt::LeftButton);
             const auto* pick = m_dialogs->last(Kind::Pick);
             QVERIFY(pick);
             QCOMPARE(pick->title, QStringLiteral("Select a Directory to Load From"));
             QCOMPARE(pick->directory, QStringLiteral("/old/read"));
             QCOMPARE(pick->fileName, QStringLiteral("*.*"));
             QCOMPARE(pick->filter, QStringLiteral("ZRD wave file (*.)|*."));
-            QCOMPARE(setupControl<QLineEdit>("Ed_LoadFromDir")->text(), QStringLiteral("/data/press"));
+            QCOMPARE(control<QLineEdit>(m_program->Fm_ASSetup, "Ed_LoadFromDir")->text(),
+                     QStringLiteral("/data/press"));
             m_dialogs->expectPick({}); // cancelled: nothing changes
-            QTest::mouseClick(setupControl<QPushButton>("Btn_SelLoadDir"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(m_program->Fm_ASSetup, "Btn_SelLoadDir"), Qt::LeftButton);
             QCOMPARE(m_dialogs->last(Kind::Pick)->directory, QStringLiteral("/data/press"));
             QCOMPARE(m_dialogs->last(Kind::Pick)->fileName, QStringLiteral("*.*"));
-            QCOMPARE(setupControl<QLineEdit>("Ed_LoadFromDir")->text(), QStringLiteral("/data/press"));
+            QCOMPARE(control<QLineEdit>(m_program->Fm_ASSetup, "Ed_LoadFromDir")->text(),
+                     QStringLiteral("/data/press"));
 
             m_dialogs->expectSave(QStringLiteral("/out/Batch.csv"));
-            QTest::mouseClick(setupControl<QPushButton>("Btn_SelSaveDir"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(m_program->Fm_ASSetup, "Btn_SelSaveDir"), Qt::LeftButton);
             QCOMPARE(m_dialogs->last(Kind::Save)->fileName, QStringLiteral("No Prefix"));
             QCOMPARE(m_dialogs->last(Kind::Save)->directory, QStringLiteral("/old/save"));
             m_dialogs->expectSave({}); // cancelled: nothing changes
-            QTest::mouseClick(setupControl<QPushButton>("Btn_SelSaveDir"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(m_program->Fm_ASSetup, "Btn_SelSaveDir"), Qt::LeftButton);
             QCOMPARE(m_dialogs->last(Kind::Save)->fileName, QStringLiteral("/out/Batch.csv"));
-            QTest::mouseClick(setupControl<QPushButton>("Button1"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(m_program->Fm_ASSetup, "Button1"), Qt::LeftButton);
         });
         QCOMPARE(settings().asReadDir, std::string("/data/press"));
         QCOMPARE(settings().asSaveDir, std::string("/out"));
