@@ -15,13 +15,8 @@ void TrendWindowSetup::open(TrendWindow::ShowFiles showFiles)
 
 QString TrendWindowSetup::close()
 {
-    const bool clean = m_dialogs->unexpected.isEmpty() && m_dialogs->allAnswered();
-    QString problems;
-    if (!clean) {
-        problems = m_dialogs->problems();
-        if (problems.isEmpty())
-            problems = QStringLiteral("the scripted dialogs were not used as asked");
-    }
+    // Empty exactly when every scripted dialog was shown and no other.
+    const QString problems = m_dialogs->problems();
     m_window.reset();
     m_scripted.reset();
     m_dir.reset();
