@@ -282,41 +282,31 @@ QSize smallestChartSize(SignatureChart& chart)
     return smallest;
 }
 
-// What the display holds after View and its load pass.
-struct Drawn
-{
-    WaveView view;
-    UnreadableWaves unreadable{};
-    int count = 0;
-};
-
 // The display's load pass over the first five files, into a chart set up as
 // the display's (its size, thin lines); returns false when a file could not
 // be read, each reason on stderr.
-bool drawFiles(const QStringList& files, SignatureChart& chart, Drawn& drawn)
+bool drawFiles(const QStringList& files, SignatureChart& chart, WaveView& view)
 {
     if (files.size() > MaxWaves)
         say(QStringLiteral("quorvex-dravel: %1 files named; the first %2 are drawn").arg(files.size()).arg(MaxWaves));
-    drawn.count = static_cast<int>(std::min<qsizetype>(files.size(), MaxWaves));
-    drawn.view.viewFileCount = static_cast<std::int16_t>(drawn.count);
-    for (int k = 0; k < drawn.count; ++k)
-        drawn.view.viewFileNames[static_cast<std::size_t>(k)] = toPath(files[k]);
+    const int count = static_cast<int>(std::min<qsizetype>(files.size(), MaxWaves));
+    view.viewFileCount = static_cast<std::int16_t>(count);
+    for (int k = 0; k < count; ++k)
+        view.waves[static_cast<std::size_t>(k)].path = toPath(files[k]);
     chart.resize(TWaveFrm::ChartPlace.size());
     startWaveChart(chart);
     auto reading = std::make_unique<SignatureRecord>();
-    const QStringList unreadable =
-        readWaveFiles(drawn.view.viewFileNames, drawn.count, *reading, drawn.view.waveRecords, drawn.unreadable);
-    drawWaves(chart, drawn.view.waveRecords, drawn.count, drawn.unreadable);
+    const QStringList unreadable = readWaveFiles(view, *reading);
+    drawWaves(chart, view);
     for (const QString& line : unreadable)
         say(QStringLiteral("quorvex-dravel: %1").arg(line));
     return unreadable.isEmpty();
 }
 
-void writePage(SignatureChart& chart, const Drawn& drawn, const ExportCommand& command)
+void writePage(SignatureChart& chart, const WaveView& view, const ExportCommand& command)
 {
     const EmfPicture picture = pagePicture(chart);
-    const QList<DetailRow> rows =
-        detailRows(drawn.view.waveRecords, drawn.count, drawn.unreadable, drawn.view.viewFileNames);
+    const QList<DetailRow> rows = detailRows(view);
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -325,7 +315,7 @@ void writePage(SignatureChart& chart, const Drawn& drawn, const ExportCommand& c
         pdf.setPageSize(command.pageSize);
         pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         // The files, jobs, dates and times in the document's own title too.
-        const QString shown = waveDescription(drawn.view, drawn.unreadable);
+        const QString shown = waveDescription(view);
         pdf.setTitle(shown.isEmpty() ? command.title : command.title + QStringLiteral(" - ") + shown);
         pdf.setCreator(QString::fromUtf8(ApplicationTitle));
         QPainter painter;
@@ -403,8 +393,9 @@ int run(const ExportCommand& command)
     auto chart = std::make_unique<SignatureChart>();
     if (const std::optional<int> refused = refusal(command, *chart))
         return *refused;
-    auto drawn = std::make_unique<Drawn>();
-    int status = drawFiles(command.files, *chart, *drawn) ? 0 : FailedStatus;
+    // What the display holds after View and its load pass.
+    auto view = std::make_unique<WaveView>();
+    int status = drawFiles(command.files, *chart, *view) ? 0 : FailedStatus;
     // Each output on its own: one that cannot be written does not keep the
     // other from being written.
     const auto attempt = [&status](const auto& write) {
@@ -421,13 +412,13 @@ int run(const ExportCommand& command)
         attempt([&] {
             if (replacesInput(command.chartOut, command.files))
                 refuseInput(command.chartOut);
-            writeChartFile(*chart, command.chartOut, command.size, waveDescription(drawn->view, drawn->unreadable));
+            writeChartFile(*chart, command.chartOut, command.size, waveDescription(*view));
         });
     if (!command.pageOut.isEmpty())
         attempt([&] {
             if (replacesInput(command.pageOut, command.files))
                 refuseInput(command.pageOut);
-            writePage(*chart, *drawn, command);
+            writePage(*chart, *view, command);
         });
     return stopSignalSeen() != 0 ? 128 + stopSignalSeen() : status;
 }

@@ -206,17 +206,18 @@ QImage chartImage(SignatureChart& chart, QSize size)
     return chart.renderImage();
 }
 
-QString waveDescription(const WaveView& view, const UnreadableWaves& unreadable)
+QString waveDescription(const WaveView& view)
 {
     QStringList waves;
     for (int k = 0; k < std::clamp<int>(view.viewFileCount, 0, MaxWaves); ++k) {
         const auto slot = static_cast<std::size_t>(k);
-        const QString name = QFileInfo(fromPath(view.viewFileNames[slot])).fileName();
-        if (unreadable[slot]) {
+        const Wave& wave = view.waves[slot];
+        const QString name = QFileInfo(fromPath(wave.path)).fileName();
+        if (!wave.readable) {
             waves << QStringLiteral("%1: not read").arg(name);
             continue;
         }
-        const SignatureRecord& r = view.waveRecords[slot];
+        const SignatureRecord& r = wave.record;
         waves << QStringLiteral("%1: job %2, %3 %4")
                      .arg(name, QString::fromLatin1(r.jobName()), QString::fromLatin1(r.dateText()),
                           QString::fromLatin1(r.timeText()));

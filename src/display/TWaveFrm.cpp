@@ -52,9 +52,9 @@ TWaveFrm::~TWaveFrm() = default;
 void TWaveFrm::setFiles(const std::vector<std::string>& paths, FileListCursor* rows)
 {
     m_stepping = rows ? rows : &m_files;
-    m_view.viewFileNames.fill(std::string());
-    const std::size_t taken = std::min(paths.size(), m_view.viewFileNames.size());
-    std::copy_n(paths.begin(), taken, m_view.viewFileNames.begin());
+    const std::size_t taken = std::min(paths.size(), m_view.waves.size());
+    for (std::size_t k = 0; k < m_view.waves.size(); ++k)
+        m_view.waves[k].path = k < taken ? paths[k] : std::string();
     m_view.viewFileCount = static_cast<std::int16_t>(taken);
 }
 
@@ -218,12 +218,12 @@ void TWaveFrm::BBtn_PrevClick()
 
 void TWaveFrm::Print1Click()
 {
-    m_printing->print(this, *m_chart, m_view, m_unreadable, *m_printingPanel);
+    m_printing->print(this, *m_chart, m_view, *m_printingPanel);
 }
 
 void TWaveFrm::PrintSignaturePage()
 {
-    m_printing->printPage(this, m_view, m_unreadable, *m_printingPanel);
+    m_printing->printPage(this, m_view, *m_printingPanel);
 }
 
 void TWaveFrm::ExportChart1Click()
@@ -238,7 +238,7 @@ void TWaveFrm::ExportChart1Click()
     if (path.isEmpty())
         return;
     // The picture is what the user sees, at the size it is seen.
-    writeChartFile(*m_chart, path, m_chart->size(), waveDescription(m_view, m_unreadable));
+    writeChartFile(*m_chart, path, m_chart->size(), waveDescription(m_view));
 }
 
 void TWaveFrm::CopyChart1Click()
@@ -271,9 +271,7 @@ void TWaveFrm::TMR_InitTimer()
     m_loadTimer->stop(); // one showing, one pass
     const int count = m_view.viewFileCount;
     const bool countKnown = count >= 1 && count <= MaxWaves;
-    const QStringList unreadable =
-        countKnown ? readWaveFiles(m_view.viewFileNames, count, m_reading, m_view.waveRecords, m_unreadable)
-                   : QStringList();
+    const QStringList unreadable = countKnown ? readWaveFiles(m_view, m_reading) : QStringList();
 
     // A single wave whose file could not be read has no record to describe;
     // zeros in its place would read as a real stroke.
@@ -294,7 +292,7 @@ void TWaveFrm::TMR_InitTimer()
     }
 
     showWaveMenus(count);
-    drawWaves(*m_chart, m_view.waveRecords, count, m_unreadable);
+    drawWaves(*m_chart, m_view);
     if (!unreadable.isEmpty())
         dialogs().warning(this, unreadable.join(QLatin1Char('\n')), QString::fromUtf8(ApplicationTitle));
 }

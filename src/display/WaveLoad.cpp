@@ -6,51 +6,50 @@
 #include "qtcore/LocalPath.h"
 #include "signature/SignatureFile.h"
 
-QStringList readWaveFiles(const std::array<std::string, MaxWaves>& paths, int count, SignatureRecord& reading,
-                          std::array<SignatureRecord, MaxWaves>& records, UnreadableWaves& unreadable)
+#include <algorithm>
+
+QStringList readWaveFiles(WaveView& view, SignatureRecord& reading)
 {
     QStringList problems;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(count) && k < paths.size() && !paths[k].empty(); ++k) {
-        const std::string& path = paths[k];
+    const auto count = static_cast<std::size_t>(std::clamp<int>(view.viewFileCount, 0, MaxWaves));
+    for (std::size_t k = 0; k < count && !view.waves[k].path.empty(); ++k) {
+        Wave& wave = view.waves[k];
         // The reader behind ReadSignatureFile, for the reason it gives.
-        const IoResult read = readSignature(path, reading);
-        unreadable[k] = !read;
+        const IoResult read = readSignature(wave.path, reading);
+        wave.readable = static_cast<bool>(read);
         if (read) {
-            records[k] = reading;
+            wave.record = reading;
         } else {
-            records[k] = SignatureRecord{};
+            wave.record = SignatureRecord{};
             problems << QStringLiteral("Cannot open  %1  (%2)")
-                            .arg(fromPath(path), QString::fromLocal8Bit(read.reason.c_str()));
+                            .arg(fromPath(wave.path), QString::fromLocal8Bit(read.reason.c_str()));
         }
     }
     return problems;
 }
 
-void drawWaves(SignatureChart& chart, const std::array<SignatureRecord, MaxWaves>& records, int count,
-               const UnreadableWaves& unreadable)
+void drawWaves(SignatureChart& chart, const WaveView& view)
 {
-    auto drawn = [&](int wave) { return wave < count && !unreadable[static_cast<std::size_t>(wave)]; };
-
     // Each wave lies at its own record's angles, and the bottom axis holds
     // every shown wave's window. The points of one wave stay exactly where
     // they always were.
     QList<const SignatureRecord*> shown;
-    for (int w = 0; w < count; ++w)
-        if (drawn(w))
-            shown << &records[static_cast<std::size_t>(w)];
+    for (int w = 0; w < MaxWaves; ++w)
+        if (view.drawn(w))
+            shown << &view.waves[static_cast<std::size_t>(w)].record;
     const AngleSpan span = windowSpan(shown);
     chart.setBottomRange(span.min, span.max);
 
     for (int i = 0; i < SignatureChart::SeriesCount; ++i) {
         const int wave = i / SignatureRecord::ChannelCount;
-        if (drawn(wave)) {
-            const SignatureRecord& record = records[static_cast<std::size_t>(wave)];
+        if (view.drawn(wave)) {
+            const SignatureRecord& record = view.waves[static_cast<std::size_t>(wave)].record;
             chart.replacePoints(i, curvePoints(record, i % SignatureRecord::ChannelCount, waveAngles(record)));
         } else {
             chart.replacePoints(i, {});
         }
         // Hidden, a series also leaves the legend.
-        chart.setActive(i, drawn(wave));
+        chart.setActive(i, view.drawn(wave));
     }
 }
 

@@ -95,22 +95,21 @@ EmfPicture pagePicture(SignatureChart& chart, const QString& savedAs)
     return picture;
 }
 
-QList<DetailRow> detailRows(const std::array<SignatureRecord, MaxWaves>& records, int count,
-                            const std::array<bool, MaxWaves>& unreadable,
-                            const std::array<std::string, MaxWaves>& names)
+QList<DetailRow> detailRows(const WaveView& view)
 {
+    const int count = view.viewFileCount;
     QList<DetailRow> rows;
     // Which file it was, so the reader of the page can go and look.
-    const auto unread = [&names](std::size_t slot) {
-        const QString name = QFileInfo(fromPath(names[slot])).fileName();
+    const auto unread = [&view](std::size_t slot) {
+        const QString name = QFileInfo(fromPath(view.waves[slot].path)).fileName();
         const QString why = QString::fromLatin1(UnreadableWave);
         return name.isEmpty() ? why : name + QLatin1Char(' ') + why;
     };
     if (count == 1) {
         // Blank texts and zero peaks would pass for a real stroke.
-        if (unreadable[0])
+        if (!view.waves[0].readable)
             return {DetailRow{QStringLiteral("Wave1:"), unread(0), 0.10}};
-        const SignatureRecord& r = records[0];
+        const SignatureRecord& r = view.waves[0].record;
         constexpr double peakRows[SignatureRecord::ChannelCount] = {0.16, 0.18, 0.20, 0.22};
         rows << DetailRow{QStringLiteral("Date:"), latin1(std::string(r.dateText())), 0.10}
              << DetailRow{QStringLiteral("Time:"), latin1(std::string(r.timeText())), 0.12}
@@ -120,16 +119,16 @@ QList<DetailRow> detailRows(const std::array<SignatureRecord, MaxWaves>& records
                               latin1(numfmt::fixed1Text(static_cast<double>(r.peak(c)))), peakRows[c]};
         return rows;
     }
-    const int waves = std::clamp(count, 0, static_cast<int>(records.size()));
+    const int waves = std::clamp(count, 0, MaxWaves);
     for (int k = 1; k <= waves; ++k) {
         const auto slot = static_cast<std::size_t>(k - 1);
         const QString label = QStringLiteral("Wave%1:").arg(k);
         const double y = 0.10 + 0.03 * (k - 1);
-        if (unreadable[slot]) {
+        if (!view.waves[slot].readable) {
             rows << DetailRow{label, unread(slot), y};
             continue;
         }
-        const SignatureRecord& r = records[slot];
+        const SignatureRecord& r = view.waves[slot].record;
         std::string line;
         line.append(r.dateText()).append("  ").append(r.timeText()).append("  ");
         line.append(rightAligned(r.jobName(), 15));

@@ -36,18 +36,17 @@ QPrinter& WavePrinting::printer()
     return *m_printer;
 }
 
-void WavePrinting::print(QWidget* parent, SignatureChart& chart, const WaveView& view,
-                         const UnreadableWaves& unreadable, QFrame& busy)
+void WavePrinting::print(QWidget* parent, SignatureChart& chart, const WaveView& view, QFrame& busy)
 {
     // Closed by its close box, the dialog still goes on to print the edit's text.
     m_title.exec();
     m_picture = pagePicture(chart, QString::fromLatin1(ChartPictureName));
     // The chart shows its own colours again before the print dialog opens.
     QCoreApplication::processEvents();
-    printPage(parent, view, unreadable, busy);
+    printPage(parent, view, busy);
 }
 
-void WavePrinting::printPage(QWidget* parent, const WaveView& view, const UnreadableWaves& unreadable, QFrame& busy)
+void WavePrinting::printPage(QWidget* parent, const WaveView& view, QFrame& busy)
 {
     QPrinter& page = printer();
     if (!printService().printSetup(parent, page))
@@ -59,7 +58,7 @@ void WavePrinting::printPage(QWidget* parent, const WaveView& view, const Unread
     // failure prints nothing rather than half a page.
     const EmfPicture chart = m_picture ? *m_picture : readChartPicture(QString::fromLatin1(ChartPictureName));
     const QString title = m_title.title();
-    const QList<DetailRow> rows = detailRows(view.waveRecords, view.viewFileCount, unreadable, view.viewFileNames);
+    const QList<DetailRow> rows = detailRows(view);
 
     busy.raise();
     busy.show();

@@ -26,11 +26,10 @@ public:
     // Asks for the title, makes the chart's page picture (leaving a copy in
     // the current folder) and prints the page from it. busy is shown over the
     // chart while the page is composed.
-    void print(QWidget* parent, SignatureChart& chart, const WaveView& view, const UnreadableWaves& unreadable,
-               QFrame& busy);
+    void print(QWidget* parent, SignatureChart& chart, const WaveView& view, QFrame& busy);
     // Prints the page from the picture made last (read back from the current
     // folder when this display has made none yet), after the print dialog.
-    void printPage(QWidget* parent, const WaveView& view, const UnreadableWaves& unreadable, QFrame& busy);
+    void printPage(QWidget* parent, const WaveView& view, QFrame& busy);
 
 private:
     QPrinter& printer();

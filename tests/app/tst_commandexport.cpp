@@ -530,15 +530,15 @@ namespace {
 struct ZoomedChart
 {
     SignatureChart chart;
-    std::array<SignatureRecord, MaxWaves> records{};
-    UnreadableWaves unreadable{};
+    WaveView view;
 
     ZoomedChart()
     {
         chart.resize(790, 522);
-        records[0] = makeSampleSignature(1);
-        records[1] = makeSampleSignature(2);
-        drawWaves(chart, records, 2, unreadable);
+        view.waveRecords[0] = makeSampleSignature(1);
+        view.waveRecords[1] = makeSampleSignature(2);
+        view.viewFileCount = 2;
+        drawWaves(chart, view);
         chart.setActive(SignatureChart::seriesIndex(0, 0), false);
         chart.zoomTo(150, 210, 0, 60);
     }

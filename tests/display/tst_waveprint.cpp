@@ -412,55 +412,79 @@ private slots:
 
     void detailLines()
     {
-        std::array<SignatureRecord, 5> records;
+        auto view = std::make_unique<WaveView>();
         for (std::size_t k = 0; k < 5; ++k)
-            records[k] = makeSampleSignature(static_cast<std::uint32_t>(k));
-        records[0] = firstRecord();
-        records[1].setJobName("A-FULL-15-CHARS");
+            view->waveRecords[k] = makeSampleSignature(static_cast<std::uint32_t>(k));
+        view->waveRecords[0] = firstRecord();
+        view->waveRecords[1].setJobName("A-FULL-15-CHARS");
+        const auto rows = [&view](int count) {
+            view->viewFileCount = static_cast<std::int16_t>(count);
+            return detailRows(*view);
+        };
 
-        const QList<DetailRow> one = detailRows(records, 1);
+        const QList<DetailRow> one = rows(1);
         QCOMPARE(one.size(), 7);
         QCOMPARE(one[2], (DetailRow{QStringLiteral("Job:"), QStringLiteral("DIE 7"), 0.14})); // no padding here
         QCOMPARE(one[3], (DetailRow{QStringLiteral("Ch1:"), QStringLiteral("12.3"), 0.16}));
 
-        const QList<DetailRow> two = detailRows(records, 2);
+        const QList<DetailRow> two = rows(2);
         QCOMPARE(two.size(), 2);
         QCOMPARE(two[0].value,
                  QStringLiteral("01/01/2026  06:00:00            DIE 7  Ch1:12.3  Ch2:1234.6  Ch3:%1  Ch4:%2")
-                     .arg(QString::fromStdString(numfmt::fixed1Text(records[0].peak(2))),
-                          QString::fromStdString(numfmt::fixed1Text(records[0].peak(3)))));
+                     .arg(QString::fromStdString(numfmt::fixed1Text(view->waveRecords[0].peak(2))),
+                          QString::fromStdString(numfmt::fixed1Text(view->waveRecords[0].peak(3)))));
         QVERIFY(two[1].value.contains(QLatin1String("  A-FULL-15-CHARS  Ch1:")));
         QCOMPARE(two[1].label, QStringLiteral("Wave2:"));
         QCOMPARE(two[1].y, 0.13);
 
-        const QList<DetailRow> five = detailRows(records, 5);
+        const QList<DetailRow> five = rows(5);
         QCOMPARE(five.size(), 5);
         QCOMPARE(five[4].y, 0.10 + 0.03 * 4);
         // A count beyond the records there are prints the five, none at all prints none.
-        QCOMPARE(detailRows(records, 7), five);
-        QVERIFY(detailRows(records, 0).isEmpty());
+        QCOMPARE(rows(7), five);
+        QVERIFY(rows(0).isEmpty());
 
         // A wave whose file could not be read says so instead of blanks and zeros.
-        std::array<bool, 5> unreadable{};
-        unreadable[2] = true;
-        const QList<DetailRow> withUnread = detailRows(records, 5, unreadable);
+        view->waves[2].readable = false;
+        const QList<DetailRow> withUnread = rows(5);
         QCOMPARE(withUnread.size(), 5);
         QCOMPARE(withUnread[2],
                  (DetailRow{QStringLiteral("Wave3:"), QStringLiteral("(file could not be read)"), 0.16}));
         QCOMPARE(withUnread[1], five[1]);
         QCOMPARE(withUnread[3], five[3]);
-        unreadable = {true};
-        QCOMPARE(detailRows(records, 1, unreadable),
+        view->waves[0].readable = false;
+        QCOMPARE(rows(1),
                  QList<DetailRow>({{QStringLiteral("Wave1:"), QStringLiteral("(file could not be read)"), 0.10}}));
         // With the files' names, the row names the file that could not be read.
-        const std::array<std::string, 5> names{"/press/H0001", "/press/H0002", "/press/die 7/H0003"};
-        QCOMPARE(detailRows(records, 1, unreadable, names)[0].value, QStringLiteral("H0001 (file could not be read)"));
-        unreadable = {false, false, true};
-        QCOMPARE(detailRows(records, 3, unreadable, names)[2].value, QStringLiteral("H0003 (file could not be read)"));
+        view->viewFileNames[0] = "/press/H0001";
+        view->viewFileNames[1] = "/press/H0002";
+        view->viewFileNames[2] = "/press/die 7/H0003";
+        QCOMPARE(rows(1)[0].value, QStringLiteral("H0001 (file could not be read)"));
+        view->waves[0].readable = true;
+        QCOMPARE(rows(3)[2].value, QStringLiteral("H0003 (file could not be read)"));
 
         // An odd record with a time text that fills its whole room is cut at 255 characters.
-        records[0].setTimeText(std::string(3000, '9'));
-        QCOMPARE(detailRows(records, 1)[1].value.size(), 255);
+        view->waveRecords[0].setTimeText(std::string(3000, '9'));
+        QCOMPARE(rows(1)[1].value.size(), 255);
+    }
+
+    // The view is one value: a copy holds its own waves, and its tables
+    // (viewFileNames, waveRecords) name the copy's slots, not the original's.
+    void viewCopiesAreIndependent()
+    {
+        auto original = std::make_unique<WaveView>();
+        original->viewFileNames[1] = "/press/H0002";
+        original->waveRecords[1] = makeSampleSignature(2);
+        original->viewFileCount = 2;
+        auto copy = std::make_unique<WaveView>(*original);
+        copy->viewFileNames[1] = "/press/H0009";
+        copy->waves[1].readable = false;
+        QCOMPARE(original->viewFileNames[1], std::string("/press/H0002"));
+        QCOMPARE(copy->waves[1].path, std::string("/press/H0009"));
+        QVERIFY(original->drawn(1) && !copy->drawn(1) && !copy->drawn(2) && !original->drawn(-1));
+        *original = *copy;
+        QCOMPARE(original->viewFileNames[1], std::string("/press/H0009"));
+        QVERIFY(!original->drawn(1));
     }
 
     void unreadableWaveIsPrintedAsSuch()
@@ -539,17 +563,19 @@ private slots:
         printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         const int W = printer.width() - 1;
         const int H = printer.height() - 1;
-        std::array<SignatureRecord, 5> records;
-        for (std::size_t k = 0; k < records.size(); ++k) {
-            records[k] = makeSampleSignature(static_cast<std::uint32_t>(k));
-            records[k].setJobName("PRESS4-DIE1207J"); // 15 characters
+        auto view = std::make_unique<WaveView>();
+        for (std::size_t k = 0; k < MaxWaves; ++k) {
+            SignatureRecord& record = view->waveRecords[k];
+            record = makeSampleSignature(static_cast<std::uint32_t>(k));
+            record.setJobName("PRESS4-DIE1207J"); // 15 characters
             for (int c = 0; c < 4; ++c)
-                records[k].setPeak(c, 1234.5f);
+                record.setPeak(c, 1234.5f);
         }
+        view->viewFileCount = static_cast<std::int16_t>(waves);
         PrinterLikeDevice device(printer);
         {
             QPainter painter(&device);
-            drawSignaturePage(painter, W, H, EmfPicture(), title, detailRows(records, waves));
+            drawSignaturePage(painter, W, H, EmfPicture(), title, detailRows(*view));
         }
         const QList<TextRecorder::Drawn>& drawn = device.recorder.texts;
         QCOMPARE(drawn.size(), 1 + 2 * (waves == 1 ? 7 : waves) + 1);

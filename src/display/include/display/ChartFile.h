@@ -28,7 +28,7 @@ void writeChartFile(SignatureChart& chart, const QString& path, QSize size = {},
 
 // What the display shows, as a picture's description: each wave's file, job,
 // date and time ("H0001: job DIE7, 3/2/2026 06:00:00; H0002: ...").
-QString waveDescription(const WaveView& view, const UnreadableWaves& unreadable);
+QString waveDescription(const WaveView& view);
 
 // Whether path names a format writeChartFile writes (by its extension).
 bool isChartFileName(const QString& path);

@@ -103,8 +103,7 @@ public:
     // Whether the file of wave (0..4) could not be read by the last pass that
     // read it: such a wave is shown empty, without legend entries or channel
     // items to tick, and printed as unreadable.
-    bool isUnreadable(int wave) const { return m_unreadable.at(static_cast<std::size_t>(wave)); }
-    const UnreadableWaves& unreadableWaves() const { return m_unreadable; }
+    bool isUnreadable(int wave) const { return !m_view.waves.at(static_cast<std::size_t>(wave)).readable; }
 
     // Shows text in the record label, in the largest type (up to its designed
     // 13 pixels) at which it ends left of the arrow buttons.
@@ -161,6 +160,4 @@ private:
     FileListCursor* m_stepping = nullptr; // what Next and Previous step through now: m_files or a window's rows
     Anchors* m_anchors = nullptr;
     std::unique_ptr<WavePrinting> m_printing;
-    // Kept with the slots of the view's records: a slot the pass does not read keeps its flag too.
-    UnreadableWaves m_unreadable{};
 };

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "display/WaveRecords.h"
-#include "signature/SignatureRecord.h"
+#include "display/WaveView.h"
 
 #include <QList>
 #include <QString>
-
-#include <array>
-#include <string>
 
 class EmfPicture;
 class QPainter;
@@ -49,14 +45,11 @@ struct DetailRow
     friend bool operator==(const DetailRow&, const DetailRow&) = default;
 };
 
-// The detail block for count waves: wave 1's date, time, job and peaks one
-// per row when count is 1, otherwise one summary row per wave (at most the
-// five records there are). A wave whose file could not be read (unreadable,
-// slot k for wave k+1) has a single row that says so, named by its file's
-// name in names when one is given.
-QList<DetailRow> detailRows(const std::array<SignatureRecord, MaxWaves>& records, int count,
-                            const std::array<bool, MaxWaves>& unreadable = {},
-                            const std::array<std::string, MaxWaves>& names = {});
+// The detail block for the view's count of waves: wave 1's date, time, job
+// and peaks one per row when the count is 1, otherwise one summary row per
+// wave (at most the five there are). A wave whose file could not be read has
+// a single row that says so, named by its file's name when it has one.
+QList<DetailRow> detailRows(const WaveView& view);
 
 // Draws the page on painter, whose device is W + 1 by H + 1 pixels: the chart
 // stretched into its rectangle, the title centred by its length, the detail
