@@ -1,5 +1,7 @@
 #include "chart/SignatureChart.h"
 
+#include "ui/ZoomBand.h"
+
 #include "chart/ChartCursor.h"
 
 #include <QCategoryAxis>
@@ -10,7 +12,6 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QRubberBand>
 #include <QTimer>
 
 #include <cmath>
@@ -78,8 +79,7 @@ SignatureChart::SignatureChart(QWidget* parent) : QChartView(parent)
     setRubberBand(NoRubberBand); // ours: it animates and has a way back
     setToolTip(QStringLiteral("Drag a rectangle to zoom in; right-click for the full view"));
 
-    m_band = new QRubberBand(QRubberBand::Rectangle, viewport());
-    m_band->hide();
+    m_band = std::make_unique<ZoomBand>(viewport());
     m_zoomTimer = new QTimer(this);
     m_zoomTimer->setInterval(ZoomStepMs);
     connect(m_zoomTimer, &QTimer::timeout, this, &SignatureChart::animationStep);

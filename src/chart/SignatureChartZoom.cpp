@@ -5,21 +5,15 @@
 // full view.
 #include "chart/SignatureChart.h"
 
+#include "ui/ZoomBand.h"
+
 #include <QCategoryAxis>
 #include <QMouseEvent>
-#include <QRubberBand>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <chrono>
 #include <cmath>
-
-namespace {
-
-// A drag shorter than this either way is a click, not a rectangle.
-constexpr int MinDragPixels = 4;
-
-} // namespace
 
 SignatureChart::View SignatureChart::currentView() const
 {
@@ -168,10 +162,7 @@ QPointF SignatureChart::valueAt(QPointF pixel) const
 void SignatureChart::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && m_chart->plotArea().contains(event->position())) {
-        m_dragging = true;
-        m_bandOrigin = event->position().toPoint();
-        m_band->setGeometry(QRect(m_bandOrigin, QSize()));
-        m_band->show();
+        m_band->press(event->position().toPoint());
         event->accept();
         return;
     }
@@ -184,9 +175,8 @@ void SignatureChart::mousePressEvent(QMouseEvent* event)
 
 void SignatureChart::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging) {
-        const QRect plot = m_chart->plotArea().toAlignedRect();
-        m_band->setGeometry(QRect(m_bandOrigin, event->position().toPoint()).normalized() & plot);
+    if (m_band->pressed()) {
+        m_band->move(event->position().toPoint(), m_chart->plotArea().toAlignedRect());
         event->accept();
         return;
     }
@@ -202,20 +192,14 @@ void SignatureChart::mouseMoveEvent(QMouseEvent* event)
 
 void SignatureChart::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_dragging && event->button() == Qt::LeftButton) {
-        m_dragging = false;
-        m_band->hide();
-        const QPoint end = event->position().toPoint();
-        const QPoint d = end - m_bandOrigin;
-        if (std::abs(d.x()) >= MinDragPixels && std::abs(d.y()) >= MinDragPixels) {
-            if (d.x() < 0 && d.y() < 0) {
-                resetZoom();
-            } else {
-                const QRectF r = QRectF(QPointF(m_bandOrigin), QPointF(end)).normalized() & m_chart->plotArea();
-                const QPointF topLeft = valueAt(r.topLeft());
-                const QPointF bottomRight = valueAt(r.bottomRight());
-                zoomTo(topLeft.x(), bottomRight.x(), bottomRight.y(), topLeft.y());
-            }
+    if (m_band->pressed() && event->button() == Qt::LeftButton) {
+        const ZoomBand::Outcome drag = m_band->release(event->position().toPoint(), m_chart->plotArea());
+        if (drag.kind == ZoomBand::Outcome::Reset) {
+            resetZoom();
+        } else if (drag.kind == ZoomBand::Outcome::Zoom) {
+            const QPointF topLeft = valueAt(drag.area.topLeft());
+            const QPointF bottomRight = valueAt(drag.area.bottomRight());
+            zoomTo(topLeft.x(), bottomRight.x(), bottomRight.y(), topLeft.y());
         }
         event->accept();
         return;

@@ -2,13 +2,14 @@
 // a dragged rectangle zooms, and the mouse names or picks the nearest point.
 #include "trendchart/TrendChart.h"
 
+#include "ui/ZoomBand.h"
+
 #include "signature/NumberFormat.h"
 
 #include "TrendLayout.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRubberBand>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -19,14 +20,12 @@
 
 namespace {
 
-// A press and release further apart than this either way is a drag, not a click.
-constexpr int MinDragPixels = 4;
 // Room above and below the values shown, as a share of their span.
 constexpr double YMargin = 0.05;
 
 } // namespace
 
-TrendChart::TrendChart(QWidget* parent) : QWidget(parent), m_band(new QRubberBand(QRubberBand::Rectangle, this))
+TrendChart::TrendChart(QWidget* parent) : QWidget(parent), m_band(std::make_unique<ZoomBand>(this))
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -361,9 +360,7 @@ void TrendChart::resizeEvent(QResizeEvent* event)
 void TrendChart::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        m_pressPos = event->position().toPoint();
-        m_band->setGeometry(QRect(m_pressPos, QSize()));
+        m_band->press(event->position().toPoint());
         event->accept();
         return;
     }
@@ -377,12 +374,8 @@ void TrendChart::mousePressEvent(QMouseEvent* event)
 void TrendChart::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    if (m_pressed) {
-        const QPoint d = pos - m_pressPos;
-        if (std::abs(d.x()) >= MinDragPixels || std::abs(d.y()) >= MinDragPixels) {
-            m_band->setGeometry(QRect(m_pressPos, pos).normalized() & plotArea());
-            m_band->show();
-        }
+    if (m_band->pressed()) {
+        m_band->move(pos, plotArea());
         event->accept();
         return;
     }
@@ -405,35 +398,30 @@ void TrendChart::mouseMoveEvent(QMouseEvent* event)
 
 void TrendChart::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_pressed && event->button() == Qt::LeftButton) {
-        m_pressed = false;
-        m_band->hide();
-        const QPoint end = event->position().toPoint();
-        const QPoint d = end - m_pressPos;
-        if (std::abs(d.x()) < MinDragPixels && std::abs(d.y()) < MinDragPixels) {
+    if (m_band->pressed() && event->button() == Qt::LeftButton) {
+        const QPoint pressedAt = m_band->origin();
+        const QRect plot = plotArea();
+        const ZoomBand::Outcome drag = m_band->release(event->position().toPoint(), QRectF(plot));
+        if (drag.kind == ZoomBand::Outcome::Click) {
             // A click on a channel's legend entry hides it, or shows it again.
-            if (const int channel = legendChannelAt(m_pressPos); channel >= 0) {
+            if (const int channel = legendChannelAt(pressedAt); channel >= 0) {
                 setChannelVisible(channel, !isShown(channel));
                 event->accept();
                 return;
             }
-            const int id = strokeAt(m_pressPos);
+            const int id = strokeAt(pressedAt);
             if (id >= 0)
                 emit strokeClicked(id);
-        } else if (std::abs(d.x()) >= MinDragPixels && std::abs(d.y()) >= MinDragPixels) {
-            if (d.x() < 0 && d.y() < 0) {
-                resetZoom();
-            } else {
-                const QRect plot = plotArea();
-                const QRectF r = QRectF(QPointF(m_pressPos), QPointF(end)).normalized() & QRectF(plot);
-                const TrendRange now = visibleRange();
-                auto xAt = [&](double px) { return now.x0 + (px - plot.left()) / plot.width() * (now.x1 - now.x0); };
-                auto yAt = [&](double py) {
-                    return now.y0 + (plot.top() + plot.height() - py) / plot.height() * (now.y1 - now.y0);
-                };
-                if (!r.isEmpty())
-                    zoomTo({xAt(r.left()), xAt(r.right()), yAt(r.bottom()), yAt(r.top())});
-            }
+        } else if (drag.kind == ZoomBand::Outcome::Reset) {
+            resetZoom();
+        } else if (drag.kind == ZoomBand::Outcome::Zoom) {
+            const QRectF& r = drag.area;
+            const TrendRange now = visibleRange();
+            auto xAt = [&](double px) { return now.x0 + (px - plot.left()) / plot.width() * (now.x1 - now.x0); };
+            auto yAt = [&](double py) {
+                return now.y0 + (plot.top() + plot.height() - py) / plot.height() * (now.y1 - now.y0);
+            };
+            zoomTo({xAt(r.left()), xAt(r.right()), yAt(r.bottom()), yAt(r.top())});
         }
         event->accept();
         return;

@@ -7,16 +7,18 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <memory>
 
 #include <array>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class ChartCursor;
 class QCategoryAxis;
 class QLineSeries;
-class QRubberBand;
+class ZoomBand;
 class QTimer;
 
 // The load chart of the signature display: twenty line series (five waves of
@@ -155,7 +157,5 @@ private:
 
     ChartCursor* m_cursor = nullptr;
 
-    QRubberBand* m_band = nullptr;
-    QPoint m_bandOrigin;
-    bool m_dragging = false;
+    std::unique_ptr<ZoomBand> m_band;
 };

@@ -6,17 +6,19 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
-class QRubberBand;
+class ZoomBand;
 struct TrendLayout;
 
 // The number of load channels every stroke has.
@@ -197,7 +199,5 @@ private:
     mutable TrendColumnIndex m_index;
     mutable bool m_indexValid = false;
 
-    QRubberBand* m_band = nullptr;
-    QPoint m_pressPos;
-    bool m_pressed = false;
+    std::unique_ptr<ZoomBand> m_band;
 };
