@@ -2,10 +2,10 @@
 
 #include "convert/BatchConverter.h"
 #include "convert/OutputFileName.h"
-#include "convert/SignatureListing.h"
 #include "convert/WrittenReports.h"
 #include "schedule/ScheduleClock.h"
 #include "settings/ConverterSettings.h"
+#include "signature/SignatureListing.h"
 #include "signature/SignatureRecord.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "trend/TrendScan.h"
 
 #include "analysis/SummaryScan.h"
-#include "convert/SignatureListing.h"
+#include "signature/SignatureListing.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "analysis/SummaryScan.h"
-#include "convert/SignatureListing.h"
 #include "signature/SignatureFile.h"
+#include "signature/SignatureListing.h"
 
 #include "TempDir.h"
 

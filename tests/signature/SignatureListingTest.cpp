@@ -1,4 +1,4 @@
-#include "convert/SignatureListing.h"
+#include "signature/SignatureListing.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

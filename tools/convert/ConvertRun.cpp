@@ -1,6 +1,6 @@
 #include "ConvertRun.h"
 
-#include "convert/SignatureListing.h"
+#include "signature/SignatureListing.h"
 
 #include <atomic>
 #include <cerrno>

@@ -6,10 +6,10 @@
 #include "analysis/SummaryScan.h"
 #include "analysis/SummaryTable.h"
 #include "common/CommandOutput.h"
-#include "convert/SignatureListing.h"
 #include "monitor/LearnFromFiles.h"
 #include "monitor/ReferenceFile.h"
 #include "signature/SignatureFile.h"
+#include "signature/SignatureListing.h"
 
 #include <algorithm>
 #include <cstdio>
