@@ -9,6 +9,8 @@ packages=(
     libuemf-dev
     # independent readers of the chart's metafile and SVG for the tests
     emf2svg librsvg2-bin
+    # the translations: lupdate and lrelease, and Qt's own German texts for standard buttons and dialogs
+    qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     poppler-utils xvfb xauth xdotool imagemagick x11-apps
     fonts-dejavu-core

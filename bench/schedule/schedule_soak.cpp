@@ -34,7 +34,7 @@ public:
     bool lampIsLit() override { return lit; }
     void setLampLit(bool l) override { lit = l; }
     void showReadouts(const std::string&, const std::string&) override {}
-    void showProblem(const std::string&) override {}
+    void showProblem(const UserText&) override {}
     void showPanel() override {}
     void hidePanel() override {}
     void replaceList(const std::vector<std::string>& p) override { list = p; }

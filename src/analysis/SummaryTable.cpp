@@ -3,6 +3,7 @@
 #include "analysis/RecordedTime.h"
 #include "analysis/SummaryNumber.h"
 #include "common/AtomicFileWriter.h"
+#include "common/UserText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,47 +21,47 @@ std::vector<SummaryColumn> makeColumns(ColumnSet set)
 {
     std::vector<SummaryColumn> columns;
     const auto one = [&](const char* name, Field field, bool numeric) {
-        columns.push_back({name, field, -1, numeric});
+        columns.push_back({name, field, -1, numeric, name});
     };
     const auto four = [&](const char* name, Field field, bool numeric) {
         for (int c = 0; c < StrokeSummary::ChannelCount; ++c)
-            columns.push_back({std::string(name) + " Ch" + std::to_string(c + 1), field, c, numeric});
+            columns.push_back({std::string(name) + " Ch" + std::to_string(c + 1), field, c, numeric, name});
     };
-    one("File", Field::File, false);
-    one("Date", Field::Date, false);
-    one("Time", Field::Time, false);
-    one("Timestamp", Field::Timestamp, true);
-    one("Job", Field::Job, false);
-    one("Mode", Field::Mode, false);
-    one("SPM", Field::StrokesPerMinute, true);
-    one("Stroke Count", Field::StrokeCount, true);
-    four("Peak", Field::Peak, true);
-    one("Total Peak", Field::TotalPeak, true);
-    four("Status", Field::Status, false);
-    four("Target", Field::Target, true);
+    one(QD_TRANSLATE_NOOP("TrendTableModel", "File"), Field::File, false);
+    one(QD_TRANSLATE_NOOP("TrendTableModel", "Date"), Field::Date, false);
+    one(QD_TRANSLATE_NOOP("TrendTableModel", "Time"), Field::Time, false);
+    one(QD_TRANSLATE_NOOP("TrendTableModel", "Timestamp"), Field::Timestamp, true);
+    one(QD_TRANSLATE_NOOP("TrendTableModel", "Job"), Field::Job, false);
+    one(QD_TRANSLATE_NOOP("TrendTableModel", "Mode"), Field::Mode, false);
+    one(QD_TRANSLATE_NOOP("TrendTableModel", "SPM"), Field::StrokesPerMinute, true);
+    one(QD_TRANSLATE_NOOP("TrendTableModel", "Stroke Count"), Field::StrokeCount, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Peak"), Field::Peak, true);
+    one(QD_TRANSLATE_NOOP("TrendTableModel", "Total Peak"), Field::TotalPeak, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Status"), Field::Status, false);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Target"), Field::Target, true);
     // Not "+Tol" and "-Tol": a spreadsheet takes a field beginning with + or -
     // for a formula and shows an error for the name.
-    four("Plus Tol", Field::PlusTol, true);
-    four("Minus Tol", Field::MinusTol, true);
-    one("Tol Unit", Field::ToleranceUnit, false);
-    four("Low Limit", Field::LowLimit, true);
-    four("High Limit", Field::HighLimit, true);
-    four("Capacity", Field::Capacity, true);
-    four("Capacity %", Field::CapacityShare, true);
-    four("Load Share %", Field::LoadShare, true);
-    four("Curve Max", Field::CurveMax, true);
-    four("Max Angle", Field::CurveMaxAngle, true);
-    four("Curve Min", Field::CurveMin, true);
-    four("Min Angle", Field::CurveMinAngle, true);
-    four("Reverse %", Field::ReverseShare, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Plus Tol"), Field::PlusTol, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Minus Tol"), Field::MinusTol, true);
+    one(QD_TRANSLATE_NOOP("TrendTableModel", "Tol Unit"), Field::ToleranceUnit, false);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Low Limit"), Field::LowLimit, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "High Limit"), Field::HighLimit, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Capacity"), Field::Capacity, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Capacity %"), Field::CapacityShare, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Load Share %"), Field::LoadShare, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Curve Max"), Field::CurveMax, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Max Angle"), Field::CurveMaxAngle, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Curve Min"), Field::CurveMin, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Min Angle"), Field::CurveMinAngle, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Reverse %"), Field::ReverseShare, true);
     if (set == ColumnSet::Peaks)
         return columns;
-    one("Envelope", Field::Envelope, false);
-    four("Envelope", Field::ChannelEnvelope, false);
-    four("Out Points", Field::OutPoints, true);
-    four("Max Excess", Field::MaxExcess, true);
-    four("First Out Angle", Field::FirstOutAngle, true);
-    four("Windows", Field::Windows, false);
+    one(QD_TRANSLATE_NOOP("TrendTableModel", "Envelope"), Field::Envelope, false);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Envelope"), Field::ChannelEnvelope, false);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Out Points"), Field::OutPoints, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Max Excess"), Field::MaxExcess, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "First Out Angle"), Field::FirstOutAngle, true);
+    four(QD_TRANSLATE_NOOP("TrendTableModel", "Windows"), Field::Windows, false);
     return columns;
 }
 

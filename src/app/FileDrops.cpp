@@ -71,12 +71,12 @@ DroppedFiles sortDroppedUrls(const QList<QUrl>& urls)
         if (local.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
             local.setHost(QString());
         if (!local.isLocalFile() || !local.host().isEmpty()) {
-            dropped.refused << note("%1 (not a local file)").arg(url.toDisplayString());
+            dropped.refused << note(QT_TRANSLATE_NOOP("TFm_Cmain", "%1 (not a local file)")).arg(url.toDisplayString());
             continue;
         }
         const QString path = local.toLocalFile();
         if (QFileInfo(path).isDir()) {
-            dropped.refused << note("%1 (a folder: add the files in it)").arg(path);
+            dropped.refused << note(QT_TRANSLATE_NOOP("TFm_Cmain", "%1 (a folder: add the files in it)")).arg(path);
             continue;
         }
         dropped.files << path;

@@ -3,6 +3,7 @@
 #include "SchedulePanel.h"
 #include "app/TFm_Cmain.h"
 #include "qtcore/LocalPath.h"
+#include "qtcore/TranslatedText.h"
 #include "settings/ConverterSettings.h"
 #include "ui/Anchors.h"
 #include "ui/AppInfo.h"
@@ -21,11 +22,11 @@ MainListHost::MainListHost(const MainListControls& controls, SettingsRecord& set
     : m_c(controls), m_settings(settings)
 {}
 
-std::optional<std::string> MainListHost::chooseTarget(const std::string& title, const std::string& initialDir)
+std::optional<std::string> MainListHost::chooseTarget(const UserText& title, const std::string& initialDir)
 {
     const QString name =
-        dialogs().saveFileName(&m_c.window, QString::fromStdString(title), fromPath(initialDir), m_saveDialogFileName,
-                               QString::fromLatin1(TFm_Cmain::SaveFilter), DialogService::Overwrite::Replace);
+        dialogs().saveFileName(&m_c.window, translatedText(title), fromPath(initialDir), m_saveDialogFileName,
+                               TFm_Cmain::tr(TFm_Cmain::SaveFilter), DialogService::Overwrite::Replace);
     if (name.isEmpty())
         return std::nullopt;
     m_saveDialogFileName = name;
@@ -88,14 +89,14 @@ void MainListHost::hideProgress()
     m_c.progressPanel.hide();
 }
 
-bool MainListHost::askContinue(const std::string& text)
+bool MainListHost::askContinue(const UserText& text)
 {
-    return dialogs().question(&m_c.window, fromPath(text), QStringLiteral("Converting"));
+    return dialogs().question(&m_c.window, translatedText(text), TFm_Cmain::tr("Converting"));
 }
 
-void MainListHost::showResult(const std::string& text)
+void MainListHost::showResult(const UserText& text)
 {
-    dialogs().message(nullptr, QString::fromStdString(text), QString::fromUtf8(ApplicationTitle));
+    dialogs().message(nullptr, translatedText(text), QString::fromUtf8(ApplicationTitle));
 }
 
 void MainListHost::processPendingEvents()
@@ -126,9 +127,9 @@ void MainListHost::showReadouts(const std::string& interval, const std::string& 
     m_c.schedulePanel.showReadouts(QString::fromStdString(interval), QString::fromStdString(remaining));
 }
 
-void MainListHost::showProblem(const std::string& text)
+void MainListHost::showProblem(const UserText& text)
 {
-    m_c.schedulePanel.showProblem(fromPath(text));
+    m_c.schedulePanel.showProblem(translatedText(text));
 }
 
 void MainListHost::showPanel()

@@ -42,7 +42,7 @@ public:
     QString saveDialogFileName() const { return m_saveDialogFileName; }
 
     // ConversionHost
-    std::optional<std::string> chooseTarget(const std::string& title, const std::string& initialDir) override;
+    std::optional<std::string> chooseTarget(const UserText& title, const std::string& initialDir) override;
     std::string currentTargetName() override;
     std::string lastSaveDir() override;
     void rememberSaveDir(const std::string& dir) override;
@@ -52,8 +52,8 @@ public:
     void showProgress(int maximum) override;
     void setProgress(int position) override;
     void hideProgress() override;
-    bool askContinue(const std::string& text) override;
-    void showResult(const std::string& text) override;
+    bool askContinue(const UserText& text) override;
+    void showResult(const UserText& text) override;
     void processPendingEvents() override;
 
     // ScheduleHost (the list and progress operations are the ones above)
@@ -61,7 +61,7 @@ public:
     bool lampIsLit() override;
     void setLampLit(bool lit) override;
     void showReadouts(const std::string& interval, const std::string& remaining) override;
-    void showProblem(const std::string& text) override;
+    void showProblem(const UserText& text) override;
     void showPanel() override;
     void hidePanel() override;
     void replaceList(const std::vector<std::string>& paths) override;

@@ -2,6 +2,7 @@
 
 #include "ui/MakeWidget.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -10,7 +11,7 @@ namespace {
 QLabel* label(QWidget* parent, const char* name, const char* text, QRect at)
 {
     auto* l = makeWidget<QLabel>(parent, name, at);
-    l->setText(QString::fromLatin1(text));
+    l->setText(QCoreApplication::translate("SchedulePanel", text));
     return l;
 }
 
@@ -50,7 +51,7 @@ SchedulePanel::SchedulePanel(QWidget* parent) : QFrame(parent)
     m_lamp->setAutoFillBackground(true);
     setGround(m_lamp, Qt::black);
 
-    QLabel* heading = label(p, "Label8", "AUTO  SCHEDULE ON", {30, 9, 170, 17});
+    QLabel* heading = label(p, "Label8", QT_TRANSLATE_NOOP("SchedulePanel", "AUTO  SCHEDULE ON"), {30, 9, 170, 17});
     QFont bold = heading->font();
     bold.setPixelSize(13);
     bold.setBold(true);
@@ -60,15 +61,15 @@ SchedulePanel::SchedulePanel(QWidget* parent) : QFrame(parent)
     warn.setColor(QPalette::WindowText, QColor(176, 0, 0));
     m_problem->setPalette(warn);
     makeWidget<QFrame>(p, "Bevel1", {7, 38, 192, 119})->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    label(p, "Label4", "SCHEDULED ", {72, 40, 80, 13});
-    label(p, "Label5", "EVERY", {21, 64, 40, 13});
+    label(p, "Label4", QT_TRANSLATE_NOOP("SchedulePanel", "SCHEDULED "), {72, 40, 80, 13});
+    label(p, "Label5", QT_TRANSLATE_NOOP("SchedulePanel", "EVERY"), {21, 64, 40, 13});
     m_interval = readout(p, "Pn_ScTime", {63, 58, 85, 25}, QColor(0, 0, 128));
-    label(p, "Label6", "MIN.", {150, 64, 40, 13});
-    label(p, "Label3", "NEXT BACKUP MIN. LEFT ", {42, 103, 150, 13});
+    label(p, "Label6", QT_TRANSLATE_NOOP("SchedulePanel", "MIN."), {150, 64, 40, 13});
+    label(p, "Label3", QT_TRANSLATE_NOOP("SchedulePanel", "NEXT BACKUP MIN. LEFT "), {42, 103, 150, 13});
     m_remaining = readout(p, "Pn_Remain", {63, 121, 85, 25}, QColor(0, 128, 0));
-    label(p, "Label7", "MIN.", {150, 130, 40, 13});
+    label(p, "Label7", QT_TRANSLATE_NOOP("SchedulePanel", "MIN."), {150, 130, 40, 13});
     m_stop = makeWidget<QPushButton>(p, "Btn_Stop", {69, 159, 75, 25});
-    m_stop->setText(QStringLiteral("&Stop"));
+    m_stop->setText(QCoreApplication::translate("SchedulePanel", "&Stop"));
     m_stop->setAutoDefault(false);
 }
 

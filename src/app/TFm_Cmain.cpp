@@ -132,8 +132,8 @@ void TFm_Cmain::FormCreate()
 
 void TFm_Cmain::Btn_AddToListClick()
 {
-    const QStringList files = dialogs().openFileNames(
-        this, QStringLiteral("Select File(s)"), fromPath(m_settings.lastLoadDir), QString::fromLatin1(OpenFilter));
+    const QStringList files =
+        dialogs().openFileNames(this, tr("Select File(s)"), fromPath(m_settings.lastLoadDir), tr(OpenFilter));
     if (files.isEmpty())
         return;
     m_settings.lastLoadDir = directoryPart(toPath(files.first()));
@@ -145,7 +145,7 @@ void TFm_Cmain::appendFiles(const QStringList& files)
 {
     m_list->addItems(files);
     makeFirstItemCurrent(*m_list);
-    setNote(QStringLiteral("%1 file(s) selected").arg(m_list->count()));
+    setNote(tr("%1 file(s) selected").arg(m_list->count()));
 }
 
 void TFm_Cmain::setNote(const QString& text)

@@ -82,7 +82,7 @@ void TFm_Cmain::buildControls()
     m_convertAllButton = button(client, "Btn_Convert");
 
     buildPanels(*client);
-    applyLayout(*m_anchors, *client, Layout);
+    applyLayout(*m_anchors, *client, Layout, staticMetaObject.className());
 
     m_scheduleTimer = makeWidget<QTimer>(this, "TMR_AS");
     setTabOrders();
@@ -92,7 +92,7 @@ void TFm_Cmain::buildPanels(QWidget& client)
 {
     m_progressPanel = panel(&client, "Pn_Convert");
     m_progressCaption = makeWidget<QLabel>(m_progressPanel, "Label2", {33, 9, 60, 13});
-    m_progressCaption->setText(QStringLiteral("Converting..."));
+    m_progressCaption->setText(tr("Converting..."));
     m_progressCaption->setProperty("autoSize", true);
     m_progressCaption->adjustSize();
     m_progressBar = makeWidget<QProgressBar>(m_progressPanel, "ProgressBar1", {6, 30, 112, 16});
@@ -120,30 +120,30 @@ void TFm_Cmain::buildMenus()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     auto action = [this](QMenu* menu, const char* name, const char* text) {
-        QAction* a = menu->addAction(QString::fromLatin1(text));
+        QAction* a = menu->addAction(tr(text));
         a->setObjectName(QLatin1String(name));
         return a;
     };
-    m_fileMenu = bar->addMenu(QStringLiteral("&File"));
+    m_fileMenu = bar->addMenu(tr("&File"));
     m_fileMenu->setObjectName(QStringLiteral("File1"));
-    m_addItem = action(m_fileMenu, "AddToList1", "&Add To List");
-    m_deleteItem = action(m_fileMenu, "DeleteFromList1", "&Delete From List");
-    m_clearItem = action(m_fileMenu, "ClearList1", "&Clear List");
-    m_exitItem = action(m_fileMenu, "Exit1", "E&xit");
+    m_addItem = action(m_fileMenu, "AddToList1", QT_TR_NOOP("&Add To List"));
+    m_deleteItem = action(m_fileMenu, "DeleteFromList1", QT_TR_NOOP("&Delete From List"));
+    m_clearItem = action(m_fileMenu, "ClearList1", QT_TR_NOOP("&Clear List"));
+    m_exitItem = action(m_fileMenu, "Exit1", QT_TR_NOOP("E&xit"));
 
-    m_toolMenu = bar->addMenu(QStringLiteral("&Tool"));
+    m_toolMenu = bar->addMenu(tr("&Tool"));
     m_toolMenu->setObjectName(QStringLiteral("Tool1"));
-    m_convertAllItem = action(m_toolMenu, "ConvertAll1", "Convert All");
-    m_convertSelectedItem = action(m_toolMenu, "ConvertSelected1", "Convert Selected");
-    m_viewItem = action(m_toolMenu, "View1", "View");
-    m_trendItem = action(m_toolMenu, "Trend1", "Trend...");
+    m_convertAllItem = action(m_toolMenu, "ConvertAll1", QT_TR_NOOP("Convert All"));
+    m_convertSelectedItem = action(m_toolMenu, "ConvertSelected1", QT_TR_NOOP("Convert Selected"));
+    m_viewItem = action(m_toolMenu, "View1", QT_TR_NOOP("View"));
+    m_trendItem = action(m_toolMenu, "Trend1", QT_TR_NOOP("Trend..."));
 
     // The schedule's menu is part of the window but kept out of sight.
-    m_scheduleMenu = bar->addMenu(QStringLiteral("&Schedule"));
+    m_scheduleMenu = bar->addMenu(tr("&Schedule"));
     m_scheduleMenu->setObjectName(QStringLiteral("Schedule1"));
-    m_setIntervalItem = action(m_scheduleMenu, "SetInterval1", "Config.");
-    m_startItem = action(m_scheduleMenu, "Start1", "Start ");
-    m_stopItem = action(m_scheduleMenu, "Stop1", "Stop");
+    m_setIntervalItem = action(m_scheduleMenu, "SetInterval1", QT_TR_NOOP("Config."));
+    m_startItem = action(m_scheduleMenu, "Start1", QT_TR_NOOP("Start "));
+    m_stopItem = action(m_scheduleMenu, "Stop1", QT_TR_NOOP("Stop"));
     m_scheduleMenu->menuAction()->setVisible(false);
 }
 

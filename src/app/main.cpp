@@ -4,6 +4,7 @@
 #include "common/StandardDescriptors.h"
 #include "ui/AppInfo.h"
 #include "ui/ErrorGuard.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,6 +24,9 @@ int main(int argc, char** argv)
     // itself (reports, labels, the printout) keep the "." they are defined with.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    // The windows in the user's language (LANG, LC_MESSAGES); English when
+    // there is no translation for it.
+    installTranslations();
     try {
         // The one owner of the program's state and windows, handed on from here.
         Program program;

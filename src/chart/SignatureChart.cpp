@@ -77,7 +77,7 @@ SignatureChart::SignatureChart(QWidget* parent) : QChartView(parent)
     setFrameShape(QFrame::NoFrame);
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(NoRubberBand); // ours: it animates and has a way back
-    setToolTip(QStringLiteral("Drag a rectangle to zoom in; right-click for the full view"));
+    setToolTip(tr("Drag a rectangle to zoom in; right-click for the full view"));
 
     m_band = std::make_unique<ZoomBand>(viewport());
     m_zoomTimer = new QTimer(this);
@@ -107,7 +107,7 @@ void SignatureChart::buildChart()
     m_chart->setBackgroundPen(Qt::NoPen);
     m_chart->setPlotAreaBackgroundVisible(false);
 
-    m_chart->setTitle(QStringLiteral("Load Signature"));
+    m_chart->setTitle(tr("Load Signature"));
     m_chart->setTitleFont(chartFont(19, true));
     m_chart->setTitleBrush(QBrush(Qt::white));
 
@@ -125,10 +125,10 @@ void SignatureChart::buildChart()
 
 void SignatureChart::buildAxes()
 {
-    auto make = [this](const char* title, Qt::Alignment side) {
+    auto make = [this](const QString& title, Qt::Alignment side) {
         auto* axis = new QCategoryAxis(this);
         axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        axis->setTitleText(QString::fromLatin1(title));
+        axis->setTitleText(title);
         axis->setTitleFont(chartFont(11));
         axis->setTitleBrush(QBrush(Qt::white));
         axis->setLabelsFont(chartFont(11));
@@ -141,9 +141,9 @@ void SignatureChart::buildAxes()
         connect(axis, &QValueAxis::rangeChanged, this, [this, axis] { relabel(axis); });
         return axis;
     };
-    m_bottom = make("Angle (deg)", Qt::AlignBottom);
-    m_left = make("Ton", Qt::AlignLeft);
-    m_right = make("Distance", Qt::AlignRight);
+    m_bottom = make(tr("Angle (deg)"), Qt::AlignBottom);
+    m_left = make(tr("Ton"), Qt::AlignLeft);
+    m_right = make(tr("Distance"), Qt::AlignRight);
     // No curve belongs to the right axis; its grid would only cross the plot.
     m_right->setGridLineVisible(false);
     setAxisRange(m_right, 0, 1);
@@ -154,7 +154,7 @@ void SignatureChart::buildSeries()
     for (int i = 0; i < SeriesCount; ++i) {
         auto* s = new QLineSeries(this);
         s->setObjectName(QStringLiteral("Series%1").arg(i + 1));
-        s->setName(QStringLiteral("Wave %1 : Ch%2").arg(i / 4 + 1).arg(i % 4 + 1));
+        s->setName(tr("Wave %1 : Ch%2").arg(i / 4 + 1).arg(i % 4 + 1));
         QPen pen(seriesColour(i));
         pen.setWidthF(1);
         s->setPen(pen);

@@ -1,5 +1,6 @@
 #include "chartbase/AxisSteps.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
@@ -33,6 +34,11 @@ QString formatAxisNumber(double value, NumberFormat format)
     }
     if (text == QLatin1String("-0"))
         text = QStringLiteral("0");
+    // The thousands are grouped as the user's language reads them: a German
+    // reader would take "100,008" for a fraction.
+    const QString group = QCoreApplication::translate("AxisSteps", ",", "thousands separator of axis numbers");
+    if (group != QLatin1String(","))
+        text.replace(QLatin1Char(','), group);
     if (!format.leadingZero) {
         if (text == QLatin1String("0"))
             text.clear();

@@ -14,6 +14,7 @@
 #include "qtcore/LocalPath.h"
 #include "signature/SignatureFile.h"
 #include "ui/AppInfo.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -482,5 +483,9 @@ int runCommandExport(int argc, char** argv)
     QApplication app(qtArgc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    // The page and the chart read as Print and Export Chart make them in the
+    // user's language; the messages here stay English, for the scripts that
+    // read them.
+    installTranslations();
     return run(command);
 }

@@ -5,23 +5,34 @@
 #include "convert/WrittenReports.h"
 #include "signature/SignatureRecord.h"
 
-#include <utility>
-
 namespace {
 
+// The texts are filed for translation under the window that shows them.
 // The question's first line is the one users and scripts know; a reason the
 // user could not guess goes on a line of its own below it.
-std::string withReason(std::string question, const std::string& reason)
+UserText cannotOpen(const std::string& input)
 {
-    question.append("\n(").append(reason).append(")");
-    return question;
+    return {"TFm_Cmain", QD_TRANSLATE_NOOP("TFm_Cmain", "Error! Cannot open  %1  Continue?"), {input}};
+}
+UserText cannotOpen(const std::string& input, const std::string& reason)
+{
+    return {"TFm_Cmain", QD_TRANSLATE_NOOP("TFm_Cmain", "Error! Cannot open  %1  Continue?\n(%2)"), {input, reason}};
+}
+UserText cannotCreate(const std::string& output)
+{
+    return {"TFm_Cmain", QD_TRANSLATE_NOOP("TFm_Cmain", "Error! Cannot create  %1  Continue?"), {output}};
+}
+UserText cannotCreate(const std::string& output, const std::string& reason)
+{
+    return {"TFm_Cmain", QD_TRANSLATE_NOOP("TFm_Cmain", "Error! Cannot create  %1  Continue?\n(%2)"), {output, reason}};
 }
 
 } // namespace
 
 int runBatchConversion(ConversionHost& host, BatchItems items, SignatureRecord& record)
 {
-    const std::optional<std::string> confirmed = host.chooseTarget("Select a Directory to Save to", host.lastSaveDir());
+    const std::optional<std::string> confirmed = host.chooseTarget(
+        {"TFm_Cmain", QD_TRANSLATE_NOOP("TFm_Cmain", "Select a Directory to Save to"), {}}, host.lastSaveDir());
     if (!confirmed)
         return -1;
     host.rememberSaveDir(directoryPart(*confirmed));
@@ -39,30 +50,30 @@ int runBatchConversion(ConversionHost& host, BatchItems items, SignatureRecord& 
         const std::string target = host.currentTargetName();
         const std::string output = MakeOutputFileName(directoryPart(target), fileNamePart(target), input);
         const FileOutcome outcome = convertFile(input, output, record, written);
-        std::string prompt;
+        UserText prompt;
         switch (outcome.stage) {
         case FileOutcome::Stage::Converted:
             ++converted;
             host.processPendingEvents();
             continue;
         case FileOutcome::Stage::NotOpened:
-            prompt = "Error! Cannot open  " + input + "  Continue?";
             // A file that is missing or locked says enough by its name; one
             // that opens but is no signature needs its reason.
-            if (outcome.notASignature)
-                prompt = withReason(std::move(prompt), outcome.io.reason);
+            prompt = outcome.notASignature ? cannotOpen(input, outcome.io.reason) : cannotOpen(input);
             break;
         case FileOutcome::Stage::ReportTaken:
         case FileOutcome::Stage::ReportIsInput:
-            prompt = withReason("Error! Cannot create  " + output + "  Continue?", outcome.io.reason);
+            prompt = cannotCreate(output, outcome.io.reason);
             break;
         default:
-            prompt = "Error! Cannot create  " + output + "  Continue?";
+            prompt = cannotCreate(output);
         }
         if (!host.askContinue(prompt))
             break;
     }
-    const std::string result = std::to_string(converted) + " file(s) has been converted successfully!!";
+    const UserText result{"TFm_Cmain",
+                          QD_TRANSLATE_NOOP("TFm_Cmain", "%1 file(s) has been converted successfully!!"),
+                          {std::to_string(converted)}};
     host.hideProgress();
     host.showResult(result);
     return converted;

@@ -7,6 +7,7 @@
 #include "chartbase/ClippedSvg.h"
 #include "common/CommandOutput.h"
 #include "common/SystemError.h"
+#include "display/TWaveFrm.h"
 #include "display/WaveExport.h"
 #include "display/WavePrintPage.h"
 #include "display/WaveView.h"
@@ -56,11 +57,11 @@ void store(const QString& path, const QByteArray& bytes)
 {
     CommandOutput file;
     if (const IoResult opened = file.open(toPath(path)); !opened)
-        fail(QStringLiteral("Cannot create file %1: %2").arg(path, QString::fromLocal8Bit(opened.reason.c_str())));
+        fail(TWaveFrm::tr("Cannot create file %1: %2").arg(path, QString::fromLocal8Bit(opened.reason.c_str())));
     const IoResult written = file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     const IoResult committed = written ? file.commit() : written;
     if (!committed)
-        fail(QStringLiteral("Unable to write to %1: %2").arg(path, QString::fromLocal8Bit(committed.reason.c_str())));
+        fail(TWaveFrm::tr("Unable to write to %1: %2").arg(path, QString::fromLocal8Bit(committed.reason.c_str())));
 }
 
 QByteArray pngBytes(SignatureChart& chart, const QString& path, const QString& description)
@@ -74,7 +75,7 @@ QByteArray pngBytes(SignatureChart& chart, const QString& path, const QString& d
         image.setText(QStringLiteral("Description"), description);
     image.setText(QStringLiteral("Software"), QCoreApplication::applicationName());
     if (!image.save(&buffer, "PNG"))
-        fail(QStringLiteral("Unable to write to %1: the picture could not be encoded").arg(path));
+        fail(TWaveFrm::tr("Unable to write to %1: the picture could not be encoded").arg(path));
     return bytes;
 }
 
@@ -83,11 +84,11 @@ void paintOn(QPaintDevice& device, SignatureChart& chart, const QString& path)
 {
     QPainter painter;
     if (!painter.begin(&device))
-        fail(QStringLiteral("Unable to write to %1: the picture could not be started").arg(path));
+        fail(TWaveFrm::tr("Unable to write to %1: the picture could not be started").arg(path));
     painter.setRenderHint(QPainter::Antialiasing);
     chart.renderChart(&painter, QRectF(QPointF(0, 0), QSizeF(chart.size())));
     if (!painter.end())
-        fail(QStringLiteral("Unable to write to %1: the picture could not be finished").arg(path));
+        fail(TWaveFrm::tr("Unable to write to %1: the picture could not be finished").arg(path));
 }
 
 // Qt Charts draws a curve as one segment per pair of points, and the SVG
@@ -139,7 +140,7 @@ QByteArray svgBytes(SignatureChart& chart, const QString& path, const QString& d
             chart.renderChart(&painter, QRectF(QPointF(0, 0), QSizeF(chart.size())));
         });
     if (svg.isEmpty())
-        fail(QStringLiteral("Unable to write to %1: the picture could not be drawn").arg(path));
+        fail(TWaveFrm::tr("Unable to write to %1: the picture could not be drawn").arg(path));
     return joinedSegments(svg);
 }
 
@@ -173,7 +174,7 @@ bool isChartFileName(const QString& path)
 void writeChartFile(SignatureChart& chart, const QString& path, QSize size, const QString& description)
 {
     if (!isChartFileName(path))
-        fail(QStringLiteral("Cannot save %1: the name must end in .png, .svg, .pdf, .bmp or .emf").arg(path));
+        fail(TWaveFrm::tr("Cannot save %1: the name must end in .png, .svg, .pdf, .bmp or .emf").arg(path));
     const QString kind = QFileInfo(path).suffix().toLower();
     const PictureSize pictureSize(chart, size);
     // The bitmap and the metafile have writers of their own, which replace
@@ -214,11 +215,11 @@ QString waveDescription(const WaveView& view)
         const Wave& wave = view.waves[slot];
         const QString name = QFileInfo(fromPath(wave.path)).fileName();
         if (!wave.readable) {
-            waves << QStringLiteral("%1: not read").arg(name);
+            waves << TWaveFrm::tr("%1: not read").arg(name);
             continue;
         }
         const SignatureRecord& r = wave.record;
-        waves << QStringLiteral("%1: job %2, %3 %4")
+        waves << TWaveFrm::tr("%1: job %2, %3 %4")
                      .arg(name, QString::fromLatin1(r.jobName()), QString::fromLatin1(r.dateText()),
                           QString::fromLatin1(r.timeText()));
     }

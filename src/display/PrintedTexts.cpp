@@ -2,6 +2,8 @@
 
 #include "display/WavePrintPage.h"
 
+#include <QCoreApplication>
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -72,7 +74,7 @@ PrintedTexts placePrintedTexts(int W, int H, const QString& title, const QList<D
         page.texts[PrintedTexts::Details] << PrintedTexts::Placed{row.label, QPointF(pagePixel(0.07, W), y)}
                                           << PrintedTexts::Placed{row.value, QPointF(pagePixel(0.15, W), y)};
     }
-    page.texts[PrintedTexts::Notice] << PrintedTexts::Placed{QString::fromLatin1(MakersNotice),
+    page.texts[PrintedTexts::Notice] << PrintedTexts::Placed{QCoreApplication::translate("TWaveFrm", MakersNotice),
                                                              QPointF(pagePixel(0.63, W), pagePixel(0.985, H))};
     return page;
 }

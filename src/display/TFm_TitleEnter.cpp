@@ -52,7 +52,7 @@ TFm_TitleEnter::TFm_TitleEnter(QWidget* owner) : QDialog(owner)
     m_ok->setDefault(true);
     m_title = makeWidget<QLineEdit>(panel, "Ed_PrtTitle");
     m_title->setMaxLength(TitleRoom);
-    placeFixed(*this, Layout);
+    placeFixed(*this, Layout, staticMetaObject.className());
     fitLabel(prompt, 13, true);
     fitLabel(note, 11, false);
     QFont edit = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

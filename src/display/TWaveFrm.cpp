@@ -37,7 +37,7 @@ TWaveFrm::TWaveFrm(QWidget* owner, WaveView& view, SignatureRecord& reading, TFm
       m_printing(std::make_unique<WavePrinting>(title))
 {
     setObjectName(QStringLiteral("WaveFrm"));
-    setWindowTitle(QStringLiteral("Signature Display"));
+    setWindowTitle(tr("Signature Display"));
     buildControls();
     buildMenus();
     setFont(fittingFont(this, 11));
@@ -232,9 +232,9 @@ void TWaveFrm::ExportChart1Click()
     // only what the writer can make; an existing file is replaced only when
     // the user says so.
     static constexpr char ChartFilter[] =
-        "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf";
-    const QString path = dialogs().saveFileName(this, QString(), QString(), QStringLiteral("Wave.png"),
-                                                QString::fromLatin1(ChartFilter), DialogService::Overwrite::Ask);
+        QT_TR_NOOP("PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf");
+    const QString path = dialogs().saveFileName(this, QString(), QString(), QStringLiteral("Wave.png"), tr(ChartFilter),
+                                                DialogService::Overwrite::Ask);
     if (path.isEmpty())
         return;
     // The picture is what the user sees, at the size it is seen.
@@ -277,16 +277,16 @@ void TWaveFrm::TMR_InitTimer()
     // zeros in its place would read as a real stroke.
     if (count == 1 && isUnreadable(0))
         setRecordLabel(QStringLiteral("%1  %2").arg(QFileInfo(fromPath(m_view.viewFileNames[0])).fileName(),
-                                                    QLatin1String(UnreadableWave)));
+                                                    unreadableWaveText()));
     else
-        setRecordLabel(QString::fromLatin1(recordLabelText(m_view.waveRecords[0], count)));
+        setRecordLabel(recordLabelText(m_view.waveRecords[0], count));
 
     for (int w = 0; w < MaxWaves; ++w)
         waveMenu(w)->menuAction()->setVisible(false);
 
     if (!countKnown) {
         clearWaves(*m_chart);
-        dialogs().error(this, QStringLiteral("Unknown Filecount"), QStringLiteral("ERROR"));
+        dialogs().error(this, tr("Unknown Filecount"), tr("ERROR"));
         close();
         return;
     }

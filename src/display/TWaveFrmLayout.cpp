@@ -32,14 +32,14 @@ QIcon triangleGlyph(bool pointsLeft)
     return QIcon(glyph);
 }
 
-QPushButton* glyphButton(QWidget* parent, const char* name, bool pointsLeft, const char* accessibleName)
+QPushButton* glyphButton(QWidget* parent, const char* name, bool pointsLeft, const QString& accessibleName)
 {
     auto* b = makeWidget<QPushButton>(parent, name);
     b->setIcon(triangleGlyph(pointsLeft));
     b->setIconSize(QSize(16, 16));
     // Icon only: screen readers and tool tips need the words.
-    b->setAccessibleName(QString::fromLatin1(accessibleName));
-    b->setToolTip(QString::fromLatin1(accessibleName));
+    b->setAccessibleName(accessibleName);
+    b->setToolTip(accessibleName);
     b->setAutoDefault(false); // Enter in the window must not step through the files
     return b;
 }
@@ -75,18 +75,18 @@ void TWaveFrm::buildControls()
     m_recordLabel->setIndent(4);
     m_recordLabel->setFont(pixelFont(font(), 13, true));
 
-    m_previousButton = glyphButton(client, "BBtn_Prev", true, "Previous");
-    m_nextButton = glyphButton(client, "BBtn_Next", false, "Next");
+    m_previousButton = glyphButton(client, "BBtn_Prev", true, tr("Previous"));
+    m_nextButton = glyphButton(client, "BBtn_Next", false, tr("Next"));
 
     m_printingPanel = makeWidget<QFrame>(client, "Pn_Printing");
     m_printingPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_printingPanel->setLineWidth(2);
     m_printingPanel->setAutoFillBackground(true);
-    applyLayout(*m_anchors, *client, Layout);
+    applyLayout(*m_anchors, *client, Layout, staticMetaObject.className());
 
     makeWidget<QFrame>(m_printingPanel, "Bevel8", {4, 4, 184, 53})->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto* caption = makeWidget<QLabel>(m_printingPanel, "Lb_Printing");
-    caption->setText(QStringLiteral("Printing..."));
+    caption->setText(tr("Printing..."));
     caption->setAlignment(Qt::AlignCenter);
     caption->setFont(pixelFont(font(), 12, false));
     caption->setGeometry(m_printingPanel->rect());
@@ -99,47 +99,47 @@ void TWaveFrm::buildControls()
 
 void TWaveFrm::buildMenus()
 {
-    auto menu = [this](const char* name, const char* title) {
-        QMenu* m = m_menuBar->addMenu(QString::fromLatin1(title));
+    auto menu = [this](const char* name, const QString& title) {
+        QMenu* m = m_menuBar->addMenu(title);
         m->setObjectName(QLatin1String(name));
         return m;
     };
-    auto item = [](QMenu* m, const char* name, const char* text, bool checkable = false, bool checked = false) {
-        QAction* a = m->addAction(QString::fromLatin1(text));
+    auto item = [](QMenu* m, const char* name, const QString& text, bool checkable = false, bool checked = false) {
+        QAction* a = m->addAction(text);
         a->setObjectName(QLatin1String(name));
         a->setCheckable(checkable);
         a->setChecked(checked);
         return a;
     };
 
-    m_fileMenu = menu("File1", "File");
-    m_saveBitmap = item(m_fileMenu, "Save1", "&Save Bitmap");
-    m_exportChart = item(m_fileMenu, "ExportChart1", "&Export Chart...");
-    m_print = item(m_fileMenu, "Print1", "&Print");
-    m_exit = item(m_fileMenu, "Exit1", "E&xit");
+    m_fileMenu = menu("File1", tr("File"));
+    m_saveBitmap = item(m_fileMenu, "Save1", tr("&Save Bitmap"));
+    m_exportChart = item(m_fileMenu, "ExportChart1", tr("&Export Chart..."));
+    m_print = item(m_fileMenu, "Print1", tr("&Print"));
+    m_exit = item(m_fileMenu, "Exit1", tr("E&xit"));
 
-    m_editMenu = menu("Edit1", "Edit");
-    m_copyChart = item(m_editMenu, "CopyChart1", "&Copy Chart");
+    m_editMenu = menu("Edit1", tr("Edit"));
+    m_copyChart = item(m_editMenu, "CopyChart1", tr("&Copy Chart"));
     m_copyChart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
 
     for (std::size_t w = 0; w < m_waveMenus.size(); ++w) {
         // Counted from 0 here, from 1 in the names and texts the user reads.
         const QByteArray number = QByteArray::number(w + 1);
-        QMenu* wave = menu(("Wave" + number).constData(), ("Wave " + number).constData());
+        QMenu* wave = menu(("Wave" + number).constData(), tr("Wave %1").arg(w + 1));
         m_waveMenus[w] = wave;
         for (std::size_t c = 0; c < m_channelItems[w].size(); ++c) {
             const QByteArray channel = QByteArray::number(c + 1);
             // The fifth wave starts with its channels unticked, the others ticked.
-            m_channelItems[w][c] = item(wave, ("W" + number + "Ch" + channel).constData(),
-                                        ("Channel " + channel).constData(), true, w < 4);
+            m_channelItems[w][c] =
+                item(wave, ("W" + number + "Ch" + channel).constData(), tr("Channel %1").arg(c + 1), true, w < 4);
         }
     }
 
-    m_optionsMenu = menu("Options1", "Options");
-    m_bold = item(m_optionsMenu, "Bold1", "Show Bold", true, false);
-    m_hideLegend = item(m_optionsMenu, "HideLegend1", "Hide Legend", true, false);
+    m_optionsMenu = menu("Options1", tr("Options"));
+    m_bold = item(m_optionsMenu, "Bold1", tr("Show Bold"), true, false);
+    m_hideLegend = item(m_optionsMenu, "HideLegend1", tr("Hide Legend"), true, false);
 
-    m_gotoMenu = menu("Goto1", "Go to");
-    m_nextItem = item(m_gotoMenu, "Next2", "Next");
-    m_previousItem = item(m_gotoMenu, "Previous1", "Previous");
+    m_gotoMenu = menu("Goto1", tr("Go to"));
+    m_nextItem = item(m_gotoMenu, "Next2", tr("Next"));
+    m_previousItem = item(m_gotoMenu, "Previous1", tr("Previous"));
 }

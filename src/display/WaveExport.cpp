@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr char BitmapFilter[] = "Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*";
+constexpr char BitmapFilter[] = QT_TRANSLATE_NOOP("TWaveFrm", "Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*");
 
-[[noreturn]] void fail(const char* what, const QString& path)
+[[noreturn]] void fail(const QString& what, const QString& path)
 {
-    throw SystemError(what + path.toStdString());
+    throw SystemError(what.arg(path).toStdString());
 }
 
 } // namespace
@@ -33,13 +33,13 @@ void exportChartBitmap(SignatureChart& chart, const QString& path)
         QBuffer buffer(&bmp);
         buffer.open(QIODevice::WriteOnly);
         if (!image.save(&buffer, "BMP"))
-            fail("Unable to write to ", path);
+            fail(TWaveFrm::tr("Unable to write to %1"), path);
     }
     AtomicFileWriter file;
     if (!file.open(toPath(path)))
-        fail("Cannot create file ", path);
+        fail(TWaveFrm::tr("Cannot create file %1"), path);
     if (!file.write(std::string_view(bmp.constData(), static_cast<std::size_t>(bmp.size()))) || !file.commit())
-        fail("Unable to write to ", path);
+        fail(TWaveFrm::tr("Unable to write to %1"), path);
 }
 
 void TWaveFrm::Save1Click()
@@ -49,7 +49,7 @@ void TWaveFrm::Save1Click()
     // file is replaced: replacing it unasked would lose it. A name with any
     // other extension, or none, still gets a BMP file.
     const QString path = dialogs().saveFileName(this, QString(), QString(), QStringLiteral("Wave.bmp"),
-                                                QString::fromLatin1(BitmapFilter), DialogService::Overwrite::Ask);
+                                                tr(BitmapFilter), DialogService::Overwrite::Ask);
     // Cancelled: nothing is written.
     if (path.isEmpty())
         return;

@@ -3,6 +3,7 @@
 #include "display/WaveLoad.h"
 
 #include "chart/SignatureChart.h"
+#include "display/TWaveFrm.h"
 #include "qtcore/LocalPath.h"
 #include "signature/SignatureFile.h"
 
@@ -21,7 +22,7 @@ QStringList readWaveFiles(WaveView& view, SignatureRecord& reading)
             wave.record = reading;
         } else {
             wave.record = SignatureRecord{};
-            problems << QStringLiteral("Cannot open  %1  (%2)")
+            problems << TWaveFrm::tr("Cannot open  %1  (%2)")
                             .arg(fromPath(wave.path), QString::fromLocal8Bit(read.reason.c_str()));
         }
     }

@@ -1,4 +1,5 @@
 #include "display/WavePrintPage.h"
+#include "display/TWaveFrm.h"
 
 #include "qtcore/LocalPath.h"
 
@@ -54,7 +55,7 @@ void saveChartPicture(EmfPaintDevice& picture, const QString& path)
     if (const IoResult written = picture.save(path); !written) {
         const QString why =
             picture.errorString().isEmpty() ? QString::fromLocal8Bit(written.reason.c_str()) : picture.errorString();
-        throw SystemError(QStringLiteral("The chart could not be written to \"%1\" for printing: %2")
+        throw SystemError(TWaveFrm::tr("The chart could not be written to \"%1\" for printing: %2")
                               .arg(fileNamed(path), why)
                               .toStdString());
     }
@@ -73,7 +74,7 @@ EmfPicture readChartPicture(const QString& path)
 {
     EmfPicture picture;
     if (const IoResult read = picture.loadFile(path); !read)
-        throw SystemError(QStringLiteral("The chart could not be read from \"%1\" for printing: %2")
+        throw SystemError(TWaveFrm::tr("The chart could not be read from \"%1\" for printing: %2")
                               .arg(fileNamed(path), QString::fromLocal8Bit(read.reason.c_str()))
                               .toStdString());
     return picture;
@@ -90,8 +91,10 @@ EmfPicture pagePicture(SignatureChart& chart, const QString& savedAs)
         saveChartPicture(device, savedAs);
     EmfPicture picture;
     if (const IoResult loaded = picture.load(device.data()); !loaded)
-        throw SystemError("The chart could not be drawn for the page: " +
-                          (device.errorString().isEmpty() ? loaded.reason : device.errorString().toStdString()));
+        throw SystemError(TWaveFrm::tr("The chart could not be drawn for the page: %1")
+                              .arg(device.errorString().isEmpty() ? QString::fromLocal8Bit(loaded.reason.c_str())
+                                                                  : device.errorString())
+                              .toStdString());
     return picture;
 }
 
@@ -102,27 +105,27 @@ QList<DetailRow> detailRows(const WaveView& view)
     // Which file it was, so the reader of the page can go and look.
     const auto unread = [&view](std::size_t slot) {
         const QString name = QFileInfo(fromPath(view.waves[slot].path)).fileName();
-        const QString why = QString::fromLatin1(UnreadableWave);
+        const QString why = unreadableWaveText();
         return name.isEmpty() ? why : name + QLatin1Char(' ') + why;
     };
     if (count == 1) {
         // Blank texts and zero peaks would pass for a real stroke.
         if (!view.waves[0].readable)
-            return {DetailRow{QStringLiteral("Wave1:"), unread(0), 0.10}};
+            return {DetailRow{TWaveFrm::tr("Wave%1:").arg(1), unread(0), 0.10}};
         const SignatureRecord& r = view.waves[0].record;
         constexpr double peakRows[SignatureRecord::ChannelCount] = {0.16, 0.18, 0.20, 0.22};
-        rows << DetailRow{QStringLiteral("Date:"), latin1(std::string(r.dateText())), 0.10}
-             << DetailRow{QStringLiteral("Time:"), latin1(std::string(r.timeText())), 0.12}
-             << DetailRow{QStringLiteral("Job:"), latin1(std::string(r.jobName())), 0.14};
+        rows << DetailRow{TWaveFrm::tr("Date:"), latin1(std::string(r.dateText())), 0.10}
+             << DetailRow{TWaveFrm::tr("Time:"), latin1(std::string(r.timeText())), 0.12}
+             << DetailRow{TWaveFrm::tr("Job:"), latin1(std::string(r.jobName())), 0.14};
         for (int c = 0; c < SignatureRecord::ChannelCount; ++c)
-            rows << DetailRow{QStringLiteral("Ch%1:").arg(c + 1),
+            rows << DetailRow{TWaveFrm::tr("Ch%1:").arg(c + 1),
                               latin1(numfmt::fixed1Text(static_cast<double>(r.peak(c)))), peakRows[c]};
         return rows;
     }
     const int waves = std::clamp(count, 0, MaxWaves);
     for (int k = 1; k <= waves; ++k) {
         const auto slot = static_cast<std::size_t>(k - 1);
-        const QString label = QStringLiteral("Wave%1:").arg(k);
+        const QString label = TWaveFrm::tr("Wave%1:").arg(k);
         const double y = 0.10 + 0.03 * (k - 1);
         if (!view.waves[slot].readable) {
             rows << DetailRow{label, unread(slot), y};
@@ -132,12 +135,11 @@ QList<DetailRow> detailRows(const WaveView& view)
         std::string line;
         line.append(r.dateText()).append("  ").append(r.timeText()).append("  ");
         line.append(rightAligned(r.jobName(), 15));
+        QString value = latin1(std::move(line));
         for (int c = 0; c < SignatureRecord::ChannelCount; ++c)
-            line.append("  Ch")
-                .append(std::to_string(c + 1))
-                .append(":")
-                .append(numfmt::fixed1Text(static_cast<double>(r.peak(c))));
-        rows << DetailRow{label, latin1(std::move(line)), y};
+            value += QStringLiteral("  ") + TWaveFrm::tr("Ch%1:").arg(c + 1) +
+                     latin1(numfmt::fixed1Text(static_cast<double>(r.peak(c))));
+        rows << DetailRow{label, value, y};
     }
     return rows;
 }

@@ -3,6 +3,7 @@
 #include "chart/SignatureChart.h"
 #include "common/SystemError.h"
 #include "display/TFm_TitleEnter.h"
+#include "display/TWaveFrm.h"
 #include "display/WavePrintPage.h"
 #include "display/WavePrinter.h"
 #include "display/WaveView.h"
@@ -19,8 +20,8 @@ namespace {
 QString printerDescription(const QPrinter& printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return QStringLiteral("the file \"%1\"").arg(printer.outputFileName());
-    return QStringLiteral("the printer \"%1\"").arg(printer.printerName());
+        return TWaveFrm::tr("the file \"%1\"").arg(printer.outputFileName());
+    return TWaveFrm::tr("the printer \"%1\"").arg(printer.printerName());
 }
 
 } // namespace
@@ -67,10 +68,9 @@ void WavePrinting::printPage(QWidget* parent, const WaveView& view, QFrame& busy
 
     QPainter painter;
     if (!painter.begin(&page))
-        throw SystemError(
-            QStringLiteral("Printing could not start on %1.").arg(printerDescription(page)).toStdString());
+        throw SystemError(TWaveFrm::tr("Printing could not start on %1.").arg(printerDescription(page)).toStdString());
     drawSignaturePage(painter, W, H, chart, title, rows);
     if (!painter.end())
         throw SystemError(
-            QStringLiteral("The page could not be finished on %1.").arg(printerDescription(page)).toStdString());
+            TWaveFrm::tr("The page could not be finished on %1.").arg(printerDescription(page)).toStdString());
 }

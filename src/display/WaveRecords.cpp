@@ -2,6 +2,8 @@
 
 #include "signature/NumberFormat.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,25 +13,33 @@ namespace {
 
 // The label had room for 255 characters; an odd record (a time text without
 // an early terminator) is cut there.
-constexpr std::size_t LabelRoom = 255;
+constexpr qsizetype LabelRoom = 255;
 
 } // namespace
 
-std::string recordLabelText(const SignatureRecord& first, int count)
+QString recordLabelText(const SignatureRecord& first, int count)
 {
-    std::string text;
+    QString text;
     if (count <= 1) {
-        text.append("Time: ").append(first.timeText());
-        text.append("   Date: ").append(first.dateText());
-        text.append("   Job: ").append(first.jobName());
-        for (int c = 0; c < SignatureRecord::ChannelCount; ++c)
-            text.append("   Ch").append(std::to_string(c + 1)).append(":").append(numfmt::fixed1Text(first.peak(c)));
+        const auto latin1 = [](std::string_view bytes) {
+            return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        };
+        const auto peak = [&](int c) { return latin1(numfmt::fixed1Text(first.peak(c))); };
+        // One pass over all the values: a job name holding "%2" stays as it is.
+        text =
+            QCoreApplication::translate("TWaveFrm", "Time: %1   Date: %2   Job: %3   Ch1:%4   Ch2:%5   Ch3:%6   Ch4:%7")
+                .arg(latin1(first.timeText()), latin1(first.dateText()), latin1(first.jobName()), peak(0), peak(1),
+                     peak(2), peak(3));
     } else {
-        text = std::to_string(count) + " Records Selected";
+        text = QCoreApplication::translate("TWaveFrm", "%1 Records Selected").arg(count);
     }
-    if (text.size() > LabelRoom)
-        text.resize(LabelRoom);
+    text.truncate(LabelRoom);
     return text;
+}
+
+QString unreadableWaveText()
+{
+    return QCoreApplication::translate("TWaveFrm", "(file could not be read)");
 }
 
 WaveAngles waveAngles(const SignatureRecord& record)

@@ -152,17 +152,16 @@ void OverlayChart::renderChart(QPainter& painter, const QRect& target) const
     std::size_t out = 0;
     for (const OverlayStroke& s : m_strokes)
         out += std::any_of(s.out.begin(), s.out.end(), [](bool b) { return b; });
-    QString heading =
-        m_strokes.size() == 1 ? QStringLiteral("1 stroke") : QStringLiteral("%1 strokes").arg(m_strokes.size());
+    QString heading = m_strokes.size() == 1 ? tr("1 stroke") : tr("%1 strokes").arg(m_strokes.size());
     if (m_reference)
-        heading += QStringLiteral(", %1 OUT; band of a reference learned from %2 strokes (K %3, T %4\u00b0, M %5%)")
+        heading += tr(", %1 OUT; band of a reference learned from %2 strokes (K %3, T %4°, M %5%)")
                        .arg(out)
                        .arg(m_reference->strokes)
                        .arg(m_reference->settings.sigma)
                        .arg(m_reference->settings.angleTolerance)
                        .arg(m_reference->settings.marginPercent);
     else
-        heading += QStringLiteral("; no reference");
+        heading += tr("; no reference");
     painter.setPen(Qt::black);
     // Shortened with an ellipsis rather than cut off where the chart is narrow.
     const QRect line(target.left() + 8, target.top() + 4, target.width() - 16, text);
@@ -225,13 +224,13 @@ void OverlayChart::paintAxes(QPainter& painter, const QRect& plot, int c, const 
                          Qt::AlignRight | Qt::AlignVCenter, label);
     }
     painter.drawText(QRect(plot.left(), plot.bottom() + 3 + text, plot.width(), text), Qt::AlignCenter,
-                     QStringLiteral("Crank angle (\u00b0)"));
+                     tr("Crank angle (°)"));
     QFont bold = font;
     bold.setBold(true);
     painter.setFont(bold);
     painter.setPen(TrendChart::channelColour(c));
     painter.drawText(QRect(plot.left(), plot.top() - text - 2, plot.width(), text), Qt::AlignLeft | Qt::AlignBottom,
-                     QStringLiteral("Ch%1").arg(c + 1));
+                     tr("Ch%1").arg(c + 1));
     painter.setFont(font);
 }
 
@@ -455,9 +454,9 @@ void OverlayChart::mouseMoveEvent(QMouseEvent* event)
     }
     const OverlayStroke& stroke = m_strokes[static_cast<std::size_t>(s)];
     QToolTip::showText(event->globalPosition().toPoint(),
-                       QStringLiteral("%1, Ch%2%3")
+                       tr("%1, Ch%2%3")
                            .arg(stroke.name)
                            .arg(channel + 1)
-                           .arg(stroke.out[static_cast<std::size_t>(channel)] ? QStringLiteral(": OUT") : QString()),
+                           .arg(stroke.out[static_cast<std::size_t>(channel)] ? tr(": OUT") : QString()),
                        this);
 }

@@ -49,7 +49,7 @@ bool cellNumber(const QTableWidgetItem* item, std::optional<double>& out)
 OverlayWindow::OverlayWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Fm_Overlay"));
-    setWindowTitle(QStringLiteral("Overlay"));
+    setWindowTitle(tr("Overlay"));
     auto* page = new QVBoxLayout(this);
     m_chart = makeWidget<OverlayChart>(this, "Chart");
     page->addWidget(m_chart, 1);
@@ -64,16 +64,15 @@ OverlayWindow::OverlayWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 QLayout* OverlayWindow::buildEditor()
 {
     auto* editor = new QHBoxLayout;
-    auto* channelLabel = new QLabel(QStringLiteral("Angle windows of"), this);
+    auto* channelLabel = new QLabel(tr("Angle windows of"), this);
     m_channel = makeWidget<QComboBox>(this, "Cb_Channel");
     for (int c = 0; c < Channels; ++c)
-        m_channel->addItem(QStringLiteral("Ch%1").arg(c + 1));
+        m_channel->addItem(tr("Ch%1").arg(c + 1));
     channelLabel->setBuddy(m_channel);
     m_windows = makeWidget<QTableWidget>(this, "Tbl_Windows");
     m_windows->setRowCount(Reference::MaxWindows);
     m_windows->setColumnCount(4);
-    m_windows->setHorizontalHeaderLabels({QStringLiteral("Start (\u00b0)"), QStringLiteral("End (\u00b0)"),
-                                          QStringLiteral("Low"), QStringLiteral("High")});
+    m_windows->setHorizontalHeaderLabels({tr("Start (°)"), tr("End (°)"), tr("Low"), tr("High")});
     m_windows->setVerticalHeaderLabels(
         {QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3"), QStringLiteral("W4")});
     m_windows->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -82,7 +81,7 @@ QLayout* OverlayWindow::buildEditor()
     m_windows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_windows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_apply = makeWidget<QPushButton>(this, "Btn_ApplyWindows");
-    m_apply->setText(QStringLiteral("&Apply Windows"));
+    m_apply->setText(tr("&Apply Windows"));
     auto* channelColumn = new QVBoxLayout;
     channelColumn->addWidget(channelLabel);
     channelColumn->addWidget(m_channel);
@@ -93,9 +92,9 @@ QLayout* OverlayWindow::buildEditor()
 
     auto* commands = new QVBoxLayout;
     m_export = makeWidget<QPushButton>(this, "Btn_ExportOverlay");
-    m_export->setText(QStringLiteral("&Export..."));
+    m_export->setText(tr("&Export..."));
     m_copy = makeWidget<QPushButton>(this, "Btn_CopyOverlay");
-    m_copy->setText(QStringLiteral("&Copy"));
+    m_copy->setText(tr("&Copy"));
     commands->addWidget(m_export);
     commands->addWidget(m_copy);
     commands->addStretch(1);
@@ -105,7 +104,7 @@ QLayout* OverlayWindow::buildEditor()
 
 void OverlayWindow::connectHandlers()
 {
-    m_copyAction = new QAction(QStringLiteral("&Copy"), this);
+    m_copyAction = new QAction(tr("&Copy"), this);
     m_copyAction->setObjectName(QStringLiteral("Act_CopyOverlay"));
     m_copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     m_copyAction->setShortcutContext(Qt::WidgetShortcut);
@@ -152,11 +151,11 @@ void OverlayWindow::setReference(std::shared_ptr<const Reference> reference)
     const bool editable = m_reference != nullptr;
     m_windows->setEnabled(editable);
     m_apply->setEnabled(editable);
-    m_note->setText(editable ? QStringLiteral("A window's low limit is met when the curve reaches it somewhere in "
-                                              "the window, its high limit when the curve never exceeds it there. "
-                                              "Leave a row empty for no window.")
-                             : QStringLiteral("No reference: learn one from good strokes or open one in the Trend "
-                                              "window to see its band and edit its angle windows."));
+    m_note->setText(editable ? tr("A window's low limit is met when the curve reaches it somewhere in "
+                                  "the window, its high limit when the curve never exceeds it there. "
+                                  "Leave a row empty for no window.")
+                             : tr("No reference: learn one from good strokes or open one in the Trend "
+                                  "window to see its band and edit its angle windows."));
 }
 
 void OverlayWindow::judge()
@@ -199,8 +198,7 @@ void OverlayWindow::Btn_ApplyWindowsClick()
         for (int col = 0; col < 4; ++col) {
             const QTableWidgetItem* item = m_windows->item(row, col);
             if (!cellNumber(item, v[static_cast<std::size_t>(col)])) {
-                dialogs().error(this, QStringLiteral("W%1: \"%2\" is not a number.").arg(row + 1).arg(item->text()),
-                                title());
+                dialogs().error(this, tr("W%1: \"%2\" is not a number.").arg(row + 1).arg(item->text()), title());
                 return;
             }
             empty = empty && !v[static_cast<std::size_t>(col)];
@@ -208,8 +206,7 @@ void OverlayWindow::Btn_ApplyWindowsClick()
         if (empty)
             continue;
         if (!v[0] || !v[1]) {
-            dialogs().error(this, QStringLiteral("W%1: a window needs a start and an end angle.").arg(row + 1),
-                            title());
+            dialogs().error(this, tr("W%1: a window needs a start and an end angle.").arg(row + 1), title());
             return;
         }
         const AngleWindow w{*v[0], *v[1], v[2], v[3]};
@@ -225,15 +222,15 @@ void OverlayWindow::Btn_ApplyWindowsClick()
 
 void OverlayWindow::Btn_ExportOverlayClick()
 {
-    const QString name = dialogs().saveFileName(this, QStringLiteral("Export Overlay"), QString(),
+    const QString name = dialogs().saveFileName(this, tr("Export Overlay"), QString(),
                                                 m_exportName.isEmpty() ? QStringLiteral("Overlay.png") : m_exportName,
-                                                QString::fromLatin1(ExportFilter), DialogService::Overwrite::Ask);
+                                                tr(ExportFilter), DialogService::Overwrite::Ask);
     if (name.isEmpty())
         return;
     m_exportName = name;
     QString why;
     if (!m_chart->exportTo(name, &why))
-        dialogs().error(this, QStringLiteral("%1 could not be written:\n%2").arg(name, why), title());
+        dialogs().error(this, tr("%1 could not be written:\n%2").arg(name, why), title());
 }
 
 void OverlayWindow::Btn_CopyOverlayClick()

@@ -54,7 +54,9 @@ void ScheduleEngine::tick()
         if (!listing.status) {
             // Say why on the panel and try again after another interval,
             // rather than stop ticking with nothing shown.
-            m_host.showProblem("Cannot read " + m_settings.asReadDir + ": " + listing.status.reason);
+            m_host.showProblem({"SchedulePanel",
+                                QD_TRANSLATE_NOOP("SchedulePanel", "Cannot read %1: %2"),
+                                {m_settings.asReadDir, listing.status.reason}});
         } else {
             m_host.showProblem({});
             std::vector<std::string> paths;

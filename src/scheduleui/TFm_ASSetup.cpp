@@ -19,7 +19,7 @@
 TFm_ASSetup::TFm_ASSetup(QWidget* owner, SettingsRecord& settings) : QDialog(owner), m_settings(settings)
 {
     setObjectName(QStringLiteral("Fm_ASSetup"));
-    setWindowTitle(QStringLiteral("Auto Schedule Configuration"));
+    setWindowTitle(tr("Auto Schedule Configuration"));
     setFixedSize(ClientSize);
     buildControls();
     applyFonts();
@@ -35,14 +35,14 @@ void TFm_ASSetup::buildControls()
     m_loadBox = makeWidget<QGroupBox>(this, "GroupBox2");
     m_loadDir = makeWidget<QLineEdit>(m_loadBox, "Ed_LoadFromDir");
     m_chooseLoadDir = makeWidget<QPushButton>(m_loadBox, "Btn_SelLoadDir");
-    m_chooseLoadDir->setAccessibleName(QStringLiteral("Choose the load directory"));
+    m_chooseLoadDir->setAccessibleName(tr("Choose the load directory"));
     m_saveBox = makeWidget<QGroupBox>(this, "GroupBox3");
     m_saveDir = makeWidget<QLineEdit>(m_saveBox, "Ed_SaveToDir");
     m_chooseSaveDir = makeWidget<QPushButton>(m_saveBox, "Btn_SelSaveDir");
-    m_chooseSaveDir->setAccessibleName(QStringLiteral("Choose the save directory and prefix"));
+    m_chooseSaveDir->setAccessibleName(tr("Choose the save directory and prefix"));
     m_ok = makeWidget<QPushButton>(this, "Button1");
     m_ok->setAutoDefault(false);
-    placeFixed(*this, Layout);
+    placeFixed(*this, Layout, staticMetaObject.className());
     // The labels grow with their text; the fitting font leaves them alone.
     for (QLabel* l : {m_every, m_minutes}) {
         l->setProperty("autoSize", true);
@@ -142,8 +142,8 @@ void TFm_ASSetup::Btn_SelLoadDirClick()
 {
     // A typed name of a file that does not exist is taken as well: only its folder counts.
     const QString chosen =
-        dialogs().pickFileName(this, QStringLiteral("Select a Directory to Load From"), fromPath(m_settings.asReadDir),
-                               QString::fromLatin1(LoadFileName), QString::fromLatin1(LoadFilter));
+        dialogs().pickFileName(this, tr("Select a Directory to Load From"), fromPath(m_settings.asReadDir),
+                               QString::fromLatin1(LoadFileName), tr(LoadFilter));
     if (chosen.isEmpty())
         return;
     m_settings.asReadDir = directoryPart(toPath(chosen));
@@ -152,9 +152,9 @@ void TFm_ASSetup::Btn_SelLoadDirClick()
 
 void TFm_ASSetup::Btn_SelSaveDirClick()
 {
-    const QString name = dialogs().saveFileName(this, QStringLiteral("Select a Directory to Save to"),
-                                                fromPath(m_settings.asSaveDir), m_saveDialogFileName,
-                                                QString::fromLatin1(SaveFilter), DialogService::Overwrite::Replace);
+    const QString name =
+        dialogs().saveFileName(this, tr("Select a Directory to Save to"), fromPath(m_settings.asSaveDir),
+                               m_saveDialogFileName, tr(SaveFilter), DialogService::Overwrite::Replace);
     if (name.isEmpty())
         return;
     m_saveDialogFileName = name;

@@ -21,9 +21,11 @@ TrendStatsStrip::TrendStatsStrip(QWidget* parent) : QWidget(parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(2);
-    const char* headings[] = {"Channel", "Count", "Mean", "SD", "Min", "Max", "Above", "Below", "Cpk", "Out"};
+    const char* headings[] = {QT_TR_NOOP("Channel"), QT_TR_NOOP("Count"), QT_TR_NOOP("Mean"),  QT_TR_NOOP("SD"),
+                              QT_TR_NOOP("Min"),     QT_TR_NOOP("Max"),   QT_TR_NOOP("Above"), QT_TR_NOOP("Below"),
+                              QT_TR_NOOP("Cpk"),     QT_TR_NOOP("Out")};
     for (int col = 0; col < static_cast<int>(std::size(headings)); ++col) {
-        auto* heading = new QLabel(QString::fromLatin1(headings[col]), this);
+        auto* heading = new QLabel(tr(headings[col]), this);
         QFont bold = heading->font();
         bold.setBold(true);
         heading->setFont(bold);
@@ -31,7 +33,7 @@ TrendStatsStrip::TrendStatsStrip(QWidget* parent) : QWidget(parent)
         grid->addWidget(heading, 0, col);
     }
     for (int c = 0; c < StrokeSummary::ChannelCount; ++c) {
-        auto* name = new QLabel(QStringLiteral("Ch%1").arg(c + 1), this);
+        auto* name = new QLabel(tr("Ch%1").arg(c + 1), this);
         // The channel's name in its colour on the chart, so the rows read as its legend.
         QPalette palette = name->palette();
         palette.setColor(QPalette::WindowText, TrendChart::channelColour(c));

@@ -134,8 +134,11 @@ QVariant TrendTableModel::data(const QModelIndex& index, int role) const
 
 QVariant TrendTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
-        return QString::fromStdString((*m_columns)[static_cast<std::size_t>(section)].name);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount()) {
+        const SummaryColumn& column = (*m_columns)[static_cast<std::size_t>(section)];
+        const QString title = tr(column.title);
+        return column.channel < 0 ? title : tr("%1 Ch%2").arg(title).arg(column.channel + 1);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -38,7 +38,7 @@ TrendWindow::TrendWindow(QWidget* parent, ShowFiles showFiles)
       m_scan(new TrendScan(this))
 {
     setObjectName(QStringLiteral("Fm_Trend"));
-    setWindowTitle(QStringLiteral("Trend"));
+    setWindowTitle(tr("Trend"));
     buildControls();
     m_chart->setStrokeName([this](int id) { return strokeName(id); });
     connectHandlers();
@@ -167,7 +167,7 @@ void TrendWindow::scanArrived(TrendScanBatch& batch)
 void TrendWindow::showProgress(std::size_t done, std::size_t total)
 {
     // A folder's files are counted once it is listed; a scan of nothing says so.
-    m_scanProgress->setFormat(total > 0 ? QStringLiteral("%v of %m files") : QStringLiteral("No files"));
+    m_scanProgress->setFormat(total > 0 ? tr("%v of %m files") : tr("No files"));
     m_scanProgress->setRange(0, static_cast<int>(std::max<std::size_t>(total, 1)));
     m_scanProgress->setValue(static_cast<int>(std::min(done, total)));
 }
@@ -178,12 +178,12 @@ void TrendWindow::scanFinished()
     // Every file is a stroke or a failure now: the list goes, a hundred
     // bytes a stroke.
     std::vector<std::string>().swap(m_paths);
-    if (m_scanProgress->format() != QStringLiteral("No files"))
+    if (m_scanProgress->format() != tr("No files"))
         m_scanProgress->setValue(m_scanProgress->maximum());
     if (!m_scanError.isEmpty()) {
         const QString why = m_scanError;
         m_scanError.clear();
-        dialogs().error(this, QStringLiteral("The files could not all be read:\n%1").arg(why), title());
+        dialogs().error(this, tr("The files could not all be read:\n%1").arg(why), title());
     }
 }
 
@@ -203,7 +203,7 @@ void TrendWindow::closeEvent(QCloseEvent* event)
 
 void TrendWindow::Btn_OpenFolderClick()
 {
-    const QString dir = dialogs().chooseDirectory(this, QStringLiteral("Open Folder"), m_lastFolder);
+    const QString dir = dialogs().chooseDirectory(this, tr("Open Folder"), m_lastFolder);
     if (dir.isEmpty())
         return;
     m_lastFolder = dir;
@@ -284,7 +284,7 @@ void TrendWindow::updateModes()
         return;
     const QSignalBlocker quiet(m_modeFilter);
     m_modeFilter->clear();
-    m_modeFilter->addItem(QStringLiteral("All modes"));
+    m_modeFilter->addItem(tr("All modes"));
     for (const std::string& mode : modes)
         m_modeFilter->addItem(QString::fromLatin1(mode), QString::fromStdString(mode));
     m_modeFilter->setCurrentIndex(wanted.empty() ? 0 : m_modeFilter->findData(QString::fromStdString(wanted)));
@@ -292,16 +292,14 @@ void TrendWindow::updateModes()
 
 void TrendWindow::updateNotes()
 {
-    m_rowsLabel->setText(
-        QStringLiteral("%1 of %2 strokes shown").arg(m_model->rowCount()).arg(m_model->strokes().size()));
+    m_rowsLabel->setText(tr("%1 of %2 strokes shown").arg(m_model->rowCount()).arg(m_model->strokes().size()));
     const std::size_t noTime = m_feed.withoutTime;
-    m_noTimeLabel->setText(noTime == 1
-                               ? QStringLiteral("1 stroke has no time and is not on the chart")
-                               : QStringLiteral("%1 strokes have no time and are not on the chart").arg(noTime));
+    m_noTimeLabel->setText(noTime == 1 ? tr("1 stroke has no time and is not on the chart")
+                                       : tr("%1 strokes have no time and are not on the chart").arg(noTime));
     m_noTimeLabel->setVisible(noTime > 0);
     const std::size_t failed = m_failures.size();
-    m_unreadableLabel->setText(failed == 1 ? QStringLiteral("1 file could not be read")
-                                           : QStringLiteral("%1 files could not be read").arg(failed));
+    m_unreadableLabel->setText(failed == 1 ? tr("1 file could not be read")
+                                           : tr("%1 files could not be read").arg(failed));
     m_unreadableLabel->setVisible(failed > 0);
     m_detailsButton->setVisible(failed > 0);
 }

@@ -69,14 +69,14 @@ QString TrendWindow::strokeName(int id) const
     if (id < 0 || static_cast<std::size_t>(id) >= m_feed.strokes.size())
         return {};
     const StrokeSummary& stroke = m_model->strokes()[m_feed.strokes[static_cast<std::size_t>(id)]];
-    return QStringLiteral("%1, stroke %2").arg(QFileInfo(fromPath(stroke.path)).fileName()).arg(stroke.strokeCount);
+    return tr("%1, stroke %2").arg(QFileInfo(fromPath(stroke.path)).fileName()).arg(stroke.strokeCount);
 }
 
 void TrendWindow::Btn_ViewClick()
 {
     const std::vector<std::size_t> strokes = selectedStrokes();
     if (strokes.empty() || strokes.size() > static_cast<std::size_t>(MaxViewed)) {
-        dialogs().message(this, QStringLiteral("Select one to five strokes to view."), title());
+        dialogs().message(this, tr("Select one to five strokes to view."), title());
         return;
     }
     std::vector<std::string> paths;
@@ -90,9 +90,9 @@ void TrendWindow::Btn_ViewClick()
 
 void TrendWindow::Btn_ExportClick()
 {
-    const QString name = dialogs().saveFileName(this, QStringLiteral("Export"), QString(),
+    const QString name = dialogs().saveFileName(this, tr("Export"), QString(),
                                                 m_exportName.isEmpty() ? QStringLiteral("Summary.csv") : m_exportName,
-                                                QString::fromLatin1(ExportFilter), DialogService::Overwrite::Ask);
+                                                tr(ExportFilter), DialogService::Overwrite::Ask);
     if (name.isEmpty())
         return;
     m_exportName = name;
@@ -102,17 +102,16 @@ void TrendWindow::Btn_ExportClick()
     else if (suffix == QLatin1String("png") || suffix == QLatin1String("svg") || suffix == QLatin1String("pdf"))
         exportChart(name);
     else
-        dialogs().error(
-            this,
-            QStringLiteral("%1 was not written: name a summary file .csv, or a chart .png, .svg or .pdf.").arg(name),
-            title());
+        dialogs().error(this,
+                        tr("%1 was not written: name a summary file .csv, or a chart .png, .svg or .pdf.").arg(name),
+                        title());
 }
 
 void TrendWindow::ExportChartClick()
 {
-    const QString name = dialogs().saveFileName(this, QStringLiteral("Export Chart"), QString(),
+    const QString name = dialogs().saveFileName(this, tr("Export Chart"), QString(),
                                                 m_chartName.isEmpty() ? QStringLiteral("Trend.png") : m_chartName,
-                                                QString::fromLatin1(ChartFilter), DialogService::Overwrite::Ask);
+                                                tr(ChartFilter), DialogService::Overwrite::Ask);
     if (name.isEmpty())
         return;
     m_chartName = name;
@@ -137,9 +136,8 @@ void TrendWindow::exportSummary(const QString& path)
     sortStrokes(strokes);
     const IoResult written = storeSummaryCsv(toPath(path), strokes, m_model->columnSet());
     if (!written)
-        dialogs().error(
-            this, QStringLiteral("%1 could not be written:\n%2").arg(path, QString::fromStdString(written.reason)),
-            title());
+        dialogs().error(this, tr("%1 could not be written:\n%2").arg(path, QString::fromStdString(written.reason)),
+                        title());
 }
 
 QString TrendWindow::chartHeadline() const
@@ -167,7 +165,7 @@ QString TrendWindow::chartHeadline() const
     text += tr(" - %1 strokes, stroke count %2 to %3").arg(m_feed.strokes.size()).arg(first).arg(last);
     if (from)
         text +=
-            QStringLiteral(", %1 to %2")
+            tr(", %1 to %2")
                 .arg(QString::fromStdString(recordedTimeText(*from)), QString::fromStdString(recordedTimeText(*to)));
     return text;
 }
@@ -176,7 +174,7 @@ void TrendWindow::exportChart(const QString& path)
 {
     QString why;
     if (!m_chart->exportTo(path, &why, chartHeadline()))
-        dialogs().error(this, QStringLiteral("%1 could not be written:\n%2").arg(path, why), title());
+        dialogs().error(this, tr("%1 could not be written:\n%2").arg(path, why), title());
 }
 
 void TrendWindow::Btn_DetailsClick()
@@ -186,8 +184,8 @@ void TrendWindow::Btn_DetailsClick()
         lines << QStringLiteral("%1: %2").arg(fromPath(m_failures[i].path),
                                               QString::fromStdString(m_failures[i].reason));
     if (m_failures.size() > DetailsShown)
-        lines << QStringLiteral("... and %1 more").arg(m_failures.size() - DetailsShown);
-    const QString heading = m_failures.size() == 1 ? QStringLiteral("This file could not be read:")
-                                                   : QStringLiteral("These files could not be read:");
+        lines << tr("... and %1 more").arg(m_failures.size() - DetailsShown);
+    const QString heading =
+        m_failures.size() == 1 ? tr("This file could not be read:") : tr("These files could not be read:");
     dialogs().message(this, heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n')), title());
 }

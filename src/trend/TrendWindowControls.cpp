@@ -27,9 +27,9 @@
 
 namespace {
 
-QLabel* caption(QWidget* parent, const char* text, QWidget* buddy)
+QLabel* caption(QWidget* parent, const QString& text, QWidget* buddy)
 {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
     return label;
 }
@@ -76,8 +76,9 @@ void fitColumns(QTableView& table, const std::vector<SummaryColumn>& columns)
         default:
             break;
         }
-        const int width = std::max(names.horizontalAdvance(QString::fromStdString(columns[i].name)) + 28,
-                                   cells.horizontalAdvance(QString::fromLatin1(sample)) + 14);
+        const int width = std::max(
+            names.horizontalAdvance(table.model()->headerData(static_cast<int>(i), Qt::Horizontal).toString()) + 28,
+            cells.horizontalAdvance(QString::fromLatin1(sample)) + 14);
         header.resizeSection(static_cast<int>(i), width);
     }
 }
@@ -97,31 +98,31 @@ QLayout* TrendWindow::buildCommands()
 {
     auto* commands = new QHBoxLayout;
     m_openFolder = makeWidget<QPushButton>(this, "Btn_OpenFolder");
-    m_openFolder->setText(QStringLiteral("&Open Folder..."));
+    m_openFolder->setText(tr("&Open Folder..."));
     m_subfolders = makeWidget<QCheckBox>(this, "Chk_Subfolders");
-    m_subfolders->setText(QStringLiteral("Include &subfolders"));
+    m_subfolders->setText(tr("Include &subfolders"));
     m_jobFilter = makeWidget<QLineEdit>(this, "Ed_Job");
-    m_jobFilter->setPlaceholderText(QStringLiteral("any job"));
+    m_jobFilter->setPlaceholderText(tr("any job"));
     m_jobFilter->setClearButtonEnabled(true);
     m_jobFilter->setMinimumWidth(120);
     m_modeFilter = makeWidget<QComboBox>(this, "Cb_Mode");
-    m_modeFilter->addItem(QStringLiteral("All modes"));
+    m_modeFilter->addItem(tr("All modes"));
     m_modeFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_axis = makeWidget<QComboBox>(this, "Cb_Axis");
-    m_axis->addItem(QStringLiteral("Stroke count"), static_cast<int>(TrendAxis::StrokeCount));
-    m_axis->addItem(QStringLiteral("Time"), static_cast<int>(TrendAxis::Timestamp));
+    m_axis->addItem(tr("Stroke count"), static_cast<int>(TrendAxis::StrokeCount));
+    m_axis->addItem(tr("Time"), static_cast<int>(TrendAxis::Timestamp));
     m_viewButton = makeWidget<QPushButton>(this, "Btn_View");
-    m_viewButton->setText(QStringLiteral("&View"));
+    m_viewButton->setText(tr("&View"));
     m_exportButton = makeWidget<QPushButton>(this, "Btn_Export");
-    m_exportButton->setText(QStringLiteral("&Export..."));
+    m_exportButton->setText(tr("&Export..."));
     commands->addWidget(m_openFolder);
     commands->addWidget(m_subfolders);
     commands->addSpacing(12);
-    commands->addWidget(caption(this, "&Job:", m_jobFilter));
+    commands->addWidget(caption(this, tr("&Job:"), m_jobFilter));
     commands->addWidget(m_jobFilter, 1);
-    commands->addWidget(caption(this, "&Mode:", m_modeFilter));
+    commands->addWidget(caption(this, tr("&Mode:"), m_modeFilter));
     commands->addWidget(m_modeFilter);
-    commands->addWidget(caption(this, "&Axis:", m_axis));
+    commands->addWidget(caption(this, tr("&Axis:"), m_axis));
     commands->addWidget(m_axis);
     commands->addSpacing(12);
     commands->addWidget(m_viewButton);
@@ -135,29 +136,29 @@ QLayout* TrendWindow::buildScanState()
     m_scanProgress = makeWidget<QProgressBar>(this, "Pb_Scan");
     m_scanProgress->setRange(0, 1);
     m_scanProgress->setValue(0);
-    m_scanProgress->setFormat(QStringLiteral("%v of %m files"));
+    m_scanProgress->setFormat(tr("%v of %m files"));
     m_scanProgress->setMinimumWidth(160);
     m_cancelButton = makeWidget<QPushButton>(this, "Btn_Cancel");
-    m_cancelButton->setText(QStringLiteral("&Cancel"));
+    m_cancelButton->setText(tr("&Cancel"));
     m_cancelButton->setEnabled(false);
     m_rowsLabel = makeWidget<QLabel>(this, "Lb_Rows");
     m_noTimeLabel = makeWidget<QLabel>(this, "Lb_NoTime");
     m_unreadableLabel = makeWidget<QLabel>(this, "Lb_Unreadable");
     m_detailsButton = makeWidget<QPushButton>(this, "Btn_Details");
-    m_detailsButton->setText(QStringLiteral("&Details..."));
+    m_detailsButton->setText(tr("&Details..."));
     // The row of commands above already sets the window's smallest width;
     // this row has room to spare there for the chart's commands.
     m_chartButton = makeWidget<QPushButton>(this, "Btn_Chart");
-    m_chartButton->setText(QStringLiteral("C&hart"));
+    m_chartButton->setText(tr("C&hart"));
     m_outOnly = makeWidget<QCheckBox>(this, "Chk_OutOnly");
-    m_outOnly->setText(QStringLiteral("O&UT only"));
-    m_outOnly->setToolTip(QStringLiteral("Only the strokes whose curves left the reference's band"));
+    m_outOnly->setText(tr("O&UT only"));
+    m_outOnly->setToolTip(tr("Only the strokes whose curves left the reference's band"));
     m_outOnly->setEnabled(false);
     m_referenceButton = makeWidget<QPushButton>(this, "Btn_Reference");
-    m_referenceButton->setText(QStringLiteral("&Reference"));
+    m_referenceButton->setText(tr("&Reference"));
     m_overlayButton = makeWidget<QPushButton>(this, "Btn_Overlay");
-    m_overlayButton->setText(QStringLiteral("Over&lay"));
-    m_overlayButton->setToolTip(QStringLiteral("The selected strokes' curves over crank angle, against the reference"));
+    m_overlayButton->setText(tr("Over&lay"));
+    m_overlayButton->setToolTip(tr("The selected strokes' curves over crank angle, against the reference"));
     m_referenceLabel = makeWidget<QLabel>(this, "Lb_Reference");
     state->addWidget(m_scanProgress);
     state->addWidget(m_cancelButton);
@@ -240,10 +241,10 @@ void TrendWindow::buildChartCommands()
     menu->addAction(m_exportChart);
     m_chartButton->setMenu(menu);
 
-    m_learnReference = command("Act_LearnReference", "&Learn from Selected");
-    m_openReference = command("Act_OpenReference", "&Open Reference...");
-    m_saveReference = command("Act_SaveReference", "&Save Reference...");
-    m_clearReference = command("Act_ClearReference", "&Clear Reference");
+    m_learnReference = command("Act_LearnReference", QT_TR_NOOP("&Learn from Selected"));
+    m_openReference = command("Act_OpenReference", QT_TR_NOOP("&Open Reference..."));
+    m_saveReference = command("Act_SaveReference", QT_TR_NOOP("&Save Reference..."));
+    m_clearReference = command("Act_ClearReference", QT_TR_NOOP("&Clear Reference"));
     m_saveReference->setEnabled(false);
     m_clearReference->setEnabled(false);
     auto* references = new QMenu(m_referenceButton);

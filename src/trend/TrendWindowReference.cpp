@@ -35,7 +35,7 @@ template <class Item, class Text> QString listed(const std::vector<Item>& items,
     for (std::size_t i = 0; i < items.size() && i < FilesListed; ++i)
         lines << text(items[i]);
     if (items.size() > FilesListed)
-        lines << QStringLiteral("... and %1 more").arg(items.size() - FilesListed);
+        lines << TrendWindow::tr("... and %1 more").arg(items.size() - FilesListed);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -53,8 +53,7 @@ void TrendWindow::LearnReferenceClick()
 {
     const std::vector<std::string> paths = selectedPaths();
     if (paths.size() < 2) {
-        dialogs().message(
-            this, QStringLiteral("Select two or more good strokes in the table to learn a reference from."), title());
+        dialogs().message(this, tr("Select two or more good strokes in the table to learn a reference from."), title());
         return;
     }
     const LearnOutcome learned = learnFromFiles(paths, BandSettings{}, strokeLinks());
@@ -63,34 +62,31 @@ void TrendWindow::LearnReferenceClick()
     });
     if (!learned.reference) {
         dialogs().error(this,
-                        QStringLiteral("No reference was learned: %1.").arg(QString::fromStdString(learned.error)) +
+                        tr("No reference was learned: %1.").arg(QString::fromStdString(learned.error)) +
                             (notLearned.isEmpty() ? QString() : QStringLiteral("\n\n") + notLearned),
                         title());
         return;
     }
     if (!learned.notLearned.empty())
-        dialogs().warning(this,
-                          QStringLiteral("The reference was learned from %1 strokes; these were left out:\n%2")
-                              .arg(learned.used)
-                              .arg(notLearned),
-                          title());
+        dialogs().warning(
+            this,
+            tr("The reference was learned from %1 strokes; these were left out:\n%2").arg(learned.used).arg(notLearned),
+            title());
     m_referenceName.clear();
     setReference(std::make_shared<const Reference>(*learned.reference));
 }
 
 void TrendWindow::OpenReferenceClick()
 {
-    const QStringList names = dialogs().openFileNames(this, QStringLiteral("Open Reference"), QString(),
-                                                      QString::fromLatin1(ReferenceFilter));
+    const QStringList names = dialogs().openFileNames(this, tr("Open Reference"), QString(), tr(ReferenceFilter));
     if (names.isEmpty())
         return;
     const QString& name = names.front();
     ReferenceLoad load = loadReference(toPath(name));
     if (!load.reference) {
-        dialogs().error(
-            this,
-            QStringLiteral("%1 is no reference that can be used:\n%2").arg(name, QString::fromStdString(load.error)),
-            title());
+        dialogs().error(this,
+                        tr("%1 is no reference that can be used:\n%2").arg(name, QString::fromStdString(load.error)),
+                        title());
         return;
     }
     m_referenceName = name;
@@ -102,14 +98,13 @@ void TrendWindow::SaveReferenceClick()
     if (!m_reference)
         return;
     const QString name =
-        dialogs().saveFileName(this, QStringLiteral("Save Reference"), QString(),
+        dialogs().saveFileName(this, tr("Save Reference"), QString(),
                                m_referenceName.isEmpty() ? QStringLiteral("Reference.csv") : m_referenceName,
-                               QString::fromLatin1(ReferenceFilter), DialogService::Overwrite::Ask);
+                               tr(ReferenceFilter), DialogService::Overwrite::Ask);
     if (name.isEmpty())
         return;
     if (const IoResult stored = storeReference(toPath(name), *m_reference); !stored) {
-        dialogs().error(this,
-                        QStringLiteral("%1 could not be written:\n%2").arg(name, QString::fromStdString(stored.reason)),
+        dialogs().error(this, tr("%1 could not be written:\n%2").arg(name, QString::fromStdString(stored.reason)),
                         title());
         return;
     }
@@ -141,10 +136,10 @@ void TrendWindow::referenceChanged()
         m_outOnly->setChecked(false);
     if (has) {
         const BandSettings& band = m_reference->settings;
-        m_referenceLabel->setText(QStringLiteral("Reference: %1 strokes").arg(m_reference->strokes));
+        m_referenceLabel->setText(tr("Reference: %1 strokes").arg(m_reference->strokes));
         m_referenceLabel->setToolTip(
-            QStringLiteral("Learned from %1 strokes recorded %2 to %3, on %4; band of %5 standard deviations, "
-                           "%6 degrees either way and %7% of each channel's peak")
+            tr("Learned from %1 strokes recorded %2 to %3, on %4; band of %5 standard deviations, "
+               "%6 degrees either way and %7% of each channel's peak")
                 .arg(m_reference->strokes)
                 .arg(QString::fromStdString(m_reference->firstRecorded),
                      QString::fromStdString(m_reference->lastRecorded), QString::fromStdString(m_reference->learnedAt))
@@ -174,7 +169,7 @@ void TrendWindow::Btn_OverlayClick()
     const std::vector<std::size_t> strokes = selectedStrokes();
     if (strokes.empty() || strokes.size() > OverlayWindow::MaxStrokes) {
         dialogs().message(this,
-                          QStringLiteral("Select one to %1 strokes in the table for the overlay.")
+                          tr("Select one to %1 strokes in the table for the overlay.")
                               .arg(QLocale::c().toString(static_cast<qulonglong>(OverlayWindow::MaxStrokes))),
                           title());
         return;
@@ -191,12 +186,11 @@ void TrendWindow::Btn_OverlayClick()
             continue;
         }
         records.push_back(record);
-        names.push_back(
-            QStringLiteral("%1, stroke %2").arg(QFileInfo(fromPath(stroke.path)).fileName()).arg(stroke.strokeCount));
+        names.push_back(tr("%1, stroke %2").arg(QFileInfo(fromPath(stroke.path)).fileName()).arg(stroke.strokeCount));
     }
     if (!failed.empty())
         dialogs().warning(this,
-                          QStringLiteral("These files could not be read again and are not in the overlay:\n%1")
+                          tr("These files could not be read again and are not in the overlay:\n%1")
                               .arg(listed(failed,
                                           [](const ScanFailure& f) {
                                               return QStringLiteral("%1: %2").arg(fromPath(f.path),

@@ -171,7 +171,7 @@ void TrendChart::setStrokeName(std::function<QString(int id)> name)
 
 QString TrendChart::strokeText(int id) const
 {
-    return m_strokeName ? m_strokeName(id) : QStringLiteral("Stroke %1").arg(id);
+    return m_strokeName ? m_strokeName(id) : tr("Stroke %1").arg(id);
 }
 
 void TrendChart::viewChanged()

@@ -61,11 +61,11 @@ bool exportPainting(const QString& path, QSize size, const QString& title, const
             image.setText(QStringLiteral("Description"), description);
         image.setText(QStringLiteral("Software"), QCoreApplication::applicationName());
         if (!image.save(&buffer, "PNG"))
-            return fail(error, QStringLiteral("Unable to write to %1").arg(path));
+            return fail(error, TrendChart::tr("Unable to write to %1").arg(path));
     } else if (kind == QLatin1String("svg")) {
         const QByteArray svg = clippedSvg(size, title, description, [&](QPainter& painter) { draw(painter, area); });
         if (svg.isEmpty())
-            return fail(error, QStringLiteral("Unable to write to %1").arg(path));
+            return fail(error, TrendChart::tr("Unable to write to %1").arg(path));
         buffer.write(svg);
     } else if (kind == QLatin1String("pdf")) {
         // One page the chart's size, one point to a pixel, no margins.
@@ -77,23 +77,23 @@ bool exportPainting(const QString& path, QSize size, const QString& title, const
         pdf.setCreator(QCoreApplication::applicationName());
         QPainter painter;
         if (!painter.begin(&pdf))
-            return fail(error, QStringLiteral("Unable to write to %1").arg(path));
+            return fail(error, TrendChart::tr("Unable to write to %1").arg(path));
         draw(painter, area);
         painter.end();
     } else {
-        return fail(error, QStringLiteral("Cannot save %1: the name must end in .png, .svg or .pdf").arg(path));
+        return fail(error, TrendChart::tr("Cannot save %1: the name must end in .png, .svg or .pdf").arg(path));
     }
     buffer.close();
 
     AtomicFileWriter file;
     if (const IoResult opened = file.open(toPath(path)); !opened)
         return fail(error,
-                    QStringLiteral("Cannot create file %1: %2").arg(path, QString::fromStdString(opened.reason)));
+                    TrendChart::tr("Cannot create file %1: %2").arg(path, QString::fromStdString(opened.reason)));
     const IoResult written = file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     const IoResult committed = written ? file.commit() : written;
     if (!committed)
         return fail(error,
-                    QStringLiteral("Unable to write to %1: %2").arg(path, QString::fromStdString(committed.reason)));
+                    TrendChart::tr("Unable to write to %1: %2").arg(path, QString::fromStdString(committed.reason)));
     return true;
 }
 

@@ -140,7 +140,7 @@ void TrendChart::renderChart(QPainter& painter, const QRect& target) const
     paintLegend(painter, target, l.pad);
 
     if (m_x.empty()) {
-        painter.drawText(QRectF(plot), Qt::AlignCenter, QStringLiteral("No strokes"));
+        painter.drawText(QRectF(plot), Qt::AlignCenter, tr("No strokes"));
     } else {
         painter.save();
         painter.setClipRect(plot);
@@ -202,7 +202,7 @@ void TrendChart::paintAxes(QPainter& painter, const QRect& target, const TrendLa
     painter.save();
     painter.translate(target.left() + l.pad, plot.center().y());
     painter.rotate(-90);
-    const QString yTitle = QStringLiteral("Peak load");
+    const QString yTitle = tr("Peak load");
     const double yw = metrics.horizontalAdvance(yTitle);
     painter.drawText(QRectF(-yw / 2, 0, yw, text), Qt::AlignCenter, yTitle);
     painter.restore();
@@ -216,7 +216,7 @@ std::vector<TrendChart::LegendEntry> TrendChart::legendEntries(const QRect& targ
     std::vector<LegendEntry> entries;
     entries.reserve(TrendChannels + 2);
     for (int c = 0; c < TrendChannels; ++c)
-        entries.push_back({c, QStringLiteral("Ch%1").arg(c + 1), {}, {}, Qt::SolidLine});
+        entries.push_back({c, tr("Ch%1").arg(c + 1), {}, {}, Qt::SolidLine});
     const auto any = [this](const auto& values) {
         for (int c = 0; c < TrendChannels; ++c)
             if (isShown(c) && values[static_cast<std::size_t>(c)])

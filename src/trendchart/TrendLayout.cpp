@@ -3,6 +3,7 @@
 #include "TrendLayout.h"
 
 #include "chartbase/AxisSteps.h"
+#include "trendchart/TrendChart.h"
 
 #include <QDateTime>
 #include <QFontDatabase>
@@ -62,7 +63,7 @@ TrendLayout layoutTrend(const QRect& target, const QFontMetricsF& metrics, const
 {
     TrendLayout l;
     const double text = metrics.height();
-    l.xTitle = axis == TrendAxis::Timestamp ? QStringLiteral("Time") : QStringLiteral("Stroke count");
+    l.xTitle = axis == TrendAxis::Timestamp ? TrendChart::tr("Time") : TrendChart::tr("Stroke count");
 
     // Rows from the top: the legend; from the bottom: tick labels and the axis title.
     const double top = l.pad + text + l.pad;

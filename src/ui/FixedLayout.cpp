@@ -1,14 +1,14 @@
 #include "ui/FixedLayout.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
-void setCaption(QWidget& control, const char* text)
+void setCaption(QWidget& control, const QString& caption)
 {
-    const QString caption = QString::fromLatin1(text);
     if (auto* label = qobject_cast<QLabel*>(&control))
         label->setText(caption);
     else if (auto* button = qobject_cast<QAbstractButton*>(&control))
@@ -19,7 +19,7 @@ void setCaption(QWidget& control, const char* text)
         edit->setText(caption);
 }
 
-void applyLayout(Anchors& anchors, QWidget& client, std::span<const Placement> layout)
+void applyLayout(Anchors& anchors, QWidget& client, std::span<const Placement> layout, const char* context)
 {
     for (const Placement& p : layout) {
         auto* w = client.findChild<QWidget*>(QLatin1String(p.name), Qt::FindDirectChildrenOnly);
@@ -27,12 +27,12 @@ void applyLayout(Anchors& anchors, QWidget& client, std::span<const Placement> l
         if (!w)
             continue;
         if (p.text)
-            setCaption(*w, p.text);
+            setCaption(*w, QCoreApplication::translate(context, p.text));
         anchors.place(w, p.designed, p.anchors);
     }
 }
 
-void placeFixed(QWidget& root, std::span<const Placement> layout)
+void placeFixed(QWidget& root, std::span<const Placement> layout, const char* context)
 {
     for (const Placement& p : layout) {
         auto* w = root.findChild<QWidget*>(QLatin1String(p.name));
@@ -41,6 +41,6 @@ void placeFixed(QWidget& root, std::span<const Placement> layout)
             continue;
         w->setGeometry(p.designed);
         if (p.text)
-            setCaption(*w, p.text);
+            setCaption(*w, QCoreApplication::translate(context, p.text));
     }
 }

@@ -81,14 +81,20 @@ QFont fittingFont(QWidget* root, int pixelSize, bool bold)
     return shrinkToFit(font, pixelSize, 7, [root](const QFont& f) { return allFit(root, f); });
 }
 
-bool textsFit(QWidget* root)
+QStringList clippedTexts(QWidget* root)
 {
+    QStringList names;
     const auto widgets = root->findChildren<QWidget*>();
     for (const QWidget* w : widgets) {
         if (auto l = qobject_cast<const QLabel*>(w); l && l->property("autoSize").toBool())
             continue;
         if (!fits(w, w->font()))
-            return false;
+            names << w->objectName();
     }
-    return true;
+    return names;
+}
+
+bool textsFit(QWidget* root)
+{
+    return clippedTexts(root).isEmpty();
 }

@@ -20,7 +20,7 @@ public:
     std::string result;
     std::function<void(int written)> betweenFiles;
 
-    std::optional<std::string> chooseTarget(const std::string&, const std::string&) override { return target; }
+    std::optional<std::string> chooseTarget(const UserText&, const std::string&) override { return target; }
     std::string currentTargetName() override { return target; }
     std::string lastSaveDir() override { return {}; }
     void rememberSaveDir(const std::string&) override {}
@@ -30,16 +30,16 @@ public:
     void showProgress(int) override {}
     void setProgress(int) override {}
     void hideProgress() override {}
-    bool askContinue(const std::string& text) override
+    bool askContinue(const UserText& text) override
     {
-        questions.push_back(text);
+        questions.push_back(text.english());
         if (answers.empty())
             return false;
         const bool ok = answers.front();
         answers.pop_front();
         return ok;
     }
-    void showResult(const std::string& text) override { result = text; }
+    void showResult(const UserText& text) override { result = text.english(); }
     void processPendingEvents() override
     {
         if (betweenFiles)

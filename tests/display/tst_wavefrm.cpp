@@ -685,7 +685,7 @@ private slots:
         view({write(QStringLiteral("long.wav"), r)});
         QCOMPARE(control<QLabel>(m_wave, "RecordLbl")->text(),
                  QStringLiteral("Time: ") + QString(249, QLatin1Char('T')));
-        QCOMPARE(recordLabelText(r, 1).size(), 255u);
+        QCOMPARE(recordLabelText(r, 1).size(), 255);
     }
 
     void labelTypeShrinksRatherThanHideBehindTheArrows()

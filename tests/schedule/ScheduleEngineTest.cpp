@@ -41,7 +41,7 @@ public:
         interval = i;
         remaining = r;
     }
-    void showProblem(const std::string& t) override { problem = t; }
+    void showProblem(const UserText& t) override { problem = t.english(); }
     void showPanel() override { panel = true; }
     void hidePanel() override { panel = false; }
     void replaceList(const std::vector<std::string>& p) override { list = p; }

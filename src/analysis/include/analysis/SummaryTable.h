@@ -52,6 +52,9 @@ struct SummaryColumn
     int channel = -1; // 0..3 for per-channel fields
     // Number columns have a value (columnNumber); the others are texts.
     bool numeric = false;
+    // The name without its channel ("Peak" for "Peak Ch2"), English, for a
+    // window to translate; the file always has name.
+    const char* title = "";
 };
 
 // In order: "File", "Date", "Time", "Timestamp", "Job", "Mode", "SPM",

@@ -42,21 +42,22 @@ public:
     // Height of a file list row, unless the list's type needs more.
     static constexpr int ListItemHeight = 13;
     static constexpr const char* Caption = "Quorvex Dravel for QX-4082 KVT  ver 1.1.6";
-    static constexpr const char* OpenFilter = "Korrin Signature File (*.wav)|*.wav|All files (*.*)|*.*";
-    static constexpr const char* SaveFilter = "Comma Delimited File (*.csv)|*.csv";
+    static constexpr const char* OpenFilter =
+        QT_TRANSLATE_NOOP("TFm_Cmain", "Korrin Signature File (*.wav)|*.wav|All files (*.*)|*.*");
+    static constexpr const char* SaveFilter = QT_TRANSLATE_NOOP("TFm_Cmain", "Comma Delimited File (*.csv)|*.csv");
 
     // The client area's controls at their designed places. The progress panel
     // and the schedule panel lie over the list, as designed.
     static constexpr Placement Layout[] = {
-        {"Label1", {418, 2, 72, 13}, Anchors::TopRight, "Selected file(s):"},
+        {"Label1", {418, 2, 72, 13}, Anchors::TopRight, QT_TRANSLATE_NOOP("TFm_Cmain", "Selected file(s):")},
         {"Lb_Note", {497, 2, 3, 13}, Anchors::TopRight, " "},
         {"ListBox1", {6, 19, 498, 298}, Anchors::All},
-        {"Btn_AddToList", {9, 326, 47, 25}, Anchors::BottomLeft, "&Add"},
-        {"Btn_Remove", {60, 326, 47, 25}, Anchors::BottomLeft, "&Remove"},
-        {"Btn_Clear", {110, 326, 47, 25}, Anchors::BottomLeft, "Clear"},
-        {"Btn_View", {249, 326, 69, 25}, Anchors::BottomRight, "&View"},
-        {"Btn_ConvertSelected", {338, 326, 64, 25}, Anchors::BottomRight, "Convert"},
-        {"Btn_Convert", {413, 326, 70, 25}, Anchors::BottomRight, "&Convert All"},
+        {"Btn_AddToList", {9, 326, 47, 25}, Anchors::BottomLeft, QT_TRANSLATE_NOOP("TFm_Cmain", "&Add")},
+        {"Btn_Remove", {60, 326, 47, 25}, Anchors::BottomLeft, QT_TRANSLATE_NOOP("TFm_Cmain", "&Remove")},
+        {"Btn_Clear", {110, 326, 47, 25}, Anchors::BottomLeft, QT_TRANSLATE_NOOP("TFm_Cmain", "Clear")},
+        {"Btn_View", {249, 326, 69, 25}, Anchors::BottomRight, QT_TRANSLATE_NOOP("TFm_Cmain", "&View")},
+        {"Btn_ConvertSelected", {338, 326, 64, 25}, Anchors::BottomRight, QT_TRANSLATE_NOOP("TFm_Cmain", "Convert")},
+        {"Btn_Convert", {413, 326, 70, 25}, Anchors::BottomRight, QT_TRANSLATE_NOOP("TFm_Cmain", "&Convert All")},
         {"Pn_Convert", {123, 62, 124, 52}, Anchors::TopLeft},
         {"Pn_ASMsg", {298, 20, 205, 196}, Anchors::TopRight},
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/UserText.h"
+
 #include <optional>
 #include <string>
 
@@ -14,7 +16,7 @@ public:
     virtual ~ConversionHost() = default;
 
     // Shows the save dialog; the confirmed full name, or nothing when cancelled.
-    virtual std::optional<std::string> chooseTarget(const std::string& title, const std::string& initialDir) = 0;
+    virtual std::optional<std::string> chooseTarget(const UserText& title, const std::string& initialDir) = 0;
     // The save dialog's file name as it is now (the name confirmed last).
     virtual std::string currentTargetName() = 0;
     virtual std::string lastSaveDir() = 0;
@@ -31,8 +33,8 @@ public:
     virtual void hideProgress() = 0;
 
     // OK/Cancel question captioned "Converting": true for OK.
-    virtual bool askContinue(const std::string& text) = 0;
-    virtual void showResult(const std::string& text) = 0;
+    virtual bool askContinue(const UserText& text) = 0;
+    virtual void showResult(const UserText& text) = 0;
     // Lets the window repaint and handle input between files.
     virtual void processPendingEvents() = 0;
 };

@@ -27,9 +27,15 @@ public:
     static constexpr Placement Layout[] = {
         {"Panel1", {0, 0, 424, 141}, Anchors::TopLeft},
         {"Bevel1", {13, 12, 400, 70}, Anchors::TopLeft},
-        {"Label1", {36, 21, 210 - 4 - 36, 16}, Anchors::TopLeft, "Please Enter Print Title"},
-        {"Label2", {210, 23, 413 - 3 - 210, 14}, Anchors::TopLeft, "(This will show on top of the print out.)"},
-        {"Button1", {175, 99, 75, 25}, Anchors::TopLeft, "Ok"},
+        {"Label1",
+         {36, 21, 210 - 4 - 36, 16},
+         Anchors::TopLeft,
+         QT_TRANSLATE_NOOP("TFm_TitleEnter", "Please Enter Print Title")},
+        {"Label2",
+         {210, 23, 413 - 3 - 210, 14},
+         Anchors::TopLeft,
+         QT_TRANSLATE_NOOP("TFm_TitleEnter", "(This will show on top of the print out.)")},
+        {"Button1", {175, 99, 75, 25}, Anchors::TopLeft, QT_TRANSLATE_NOOP("TFm_TitleEnter", "Ok")},
         {"Ed_PrtTitle", {36, 42, 355, 24}, Anchors::TopLeft, DefaultTitle},
     };
 

@@ -48,7 +48,10 @@ public:
     // designed.
     static constexpr Placement Layout[] = {
         {"WaveChrt", ChartPlace, Anchors::All},
-        {"RecordLbl", {0, 0, 790, 30}, Anchors::Left | Anchors::Top | Anchors::Right, "Record Label Here"},
+        {"RecordLbl",
+         {0, 0, 790, 30},
+         Anchors::Left | Anchors::Top | Anchors::Right,
+         QT_TRANSLATE_NOOP("TWaveFrm", "Record Label Here")},
         {"BBtn_Prev", {725, 3, 29, 24}, Anchors::TopRight},
         {"BBtn_Next", {757, 3, 29, 24}, Anchors::TopRight},
         {"Pn_Printing", {293, 217, 192, 61}, Anchors::TopLeft},

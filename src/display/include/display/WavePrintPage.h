@@ -15,8 +15,8 @@ class SignatureChart;
 // The picture of the chart the page is drawn from, in the current directory.
 inline constexpr const char* ChartPictureName = "WaveChrt.EMF";
 
-// The one-line maker's notice at the foot of every page.
-inline constexpr const char* MakersNotice = "Printed by Quorvex Dravel";
+// The one-line maker's notice at the foot of every page, for translation.
+inline constexpr const char* MakersNotice = QT_TRANSLATE_NOOP("TWaveFrm", "Printed by Quorvex Dravel");
 
 // Writes chart, as it is drawn now and at its size on screen, as an enhanced
 // metafile to path; the file is replaced only once complete. Throws

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QString>
 
 #include <array>
 #include <string>
@@ -13,11 +14,12 @@ constexpr int MaxWaves = 5;
 
 // The display's one-line description: the single record's time, date, job and
 // peaks when count is 1 or less, otherwise how many records are shown. Never
-// longer than 255 characters (texts as raw single bytes).
-std::string recordLabelText(const SignatureRecord& first, int count);
+// longer than 255 characters (the record's texts as raw single bytes), in the
+// user's language.
+QString recordLabelText(const SignatureRecord& first, int count);
 
 // How the display and its printout name a wave whose file could not be read.
-inline constexpr const char* UnreadableWave = "(file could not be read)";
+QString unreadableWaveText();
 
 // The angle of every curve point of a record, at the record's own window: from
 // its start one step (window / 448) after the other, by repeated addition in

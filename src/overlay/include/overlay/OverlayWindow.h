@@ -27,8 +27,8 @@ class OverlayWindow : public QWidget
 public:
     // The most strokes the overlay draws at once.
     static constexpr std::size_t MaxStrokes = 1000;
-    static constexpr const char* ExportFilter =
-        "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf";
+    static constexpr const char* ExportFilter = QT_TRANSLATE_NOOP(
+        "OverlayWindow", "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf");
 
     explicit OverlayWindow(QWidget* parent = nullptr);
 

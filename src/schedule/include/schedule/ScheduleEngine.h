@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/UserText.h"
+
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ public:
     virtual void setLampLit(bool lit) = 0;
     virtual void showReadouts(const std::string& interval, const std::string& remaining) = 0;
     // One line under the lamp: empty, or why the read folder could not be listed.
-    virtual void showProblem(const std::string& text) = 0;
+    virtual void showProblem(const UserText& text) = 0;
     virtual void showPanel() = 0;
     virtual void hidePanel() = 0;
 

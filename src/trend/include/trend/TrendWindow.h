@@ -45,11 +45,11 @@ public:
 
     // The most strokes View hands to the signature display at once.
     static constexpr int MaxViewed = 5;
-    static constexpr const char* ExportFilter = "Summary (*.csv)|*.csv|Chart image (*.png)|*.png|"
-                                                "Chart drawing (*.svg)|*.svg|Chart document (*.pdf)|*.pdf";
+    static constexpr const char* ExportFilter = QT_TR_NOOP("Summary (*.csv)|*.csv|Chart image (*.png)|*.png|"
+                                                           "Chart drawing (*.svg)|*.svg|Chart document (*.pdf)|*.pdf");
     static constexpr const char* ChartFilter =
-        "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf";
-    static constexpr const char* ReferenceFilter = "Reference signature (*.csv)|*.csv|All files (*)|*";
+        QT_TR_NOOP("PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf");
+    static constexpr const char* ReferenceFilter = QT_TR_NOOP("Reference signature (*.csv)|*.csv|All files (*)|*");
 
     TrendWindow(QWidget* parent, ShowFiles showFiles);
     ~TrendWindow() override;

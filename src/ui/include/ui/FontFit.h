@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,6 +16,8 @@ QFont fittingFont(QWidget* root, int pixelSize, bool bold = false);
 
 // True when every button, label and check box under root shows its whole text.
 bool textsFit(QWidget* root);
+// The object names of those under root that do not.
+QStringList clippedTexts(QWidget* root);
 
 // font at the largest pixel size from designedPixels down to smallestPixels at
 // which fits holds; at smallestPixels when it holds at none. Controls keep
