@@ -7,6 +7,9 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
     libuemf-dev
+    # the stroke archive: SQLite, zstd, SHA-256 (libcrypto), libpq, and for its tests a
+    # PostgreSQL server and the sqlite3 shell
+    libsqlite3-dev libzstd-dev libssl-dev libpq-dev postgresql sqlite3
     # independent readers of the chart's metafile and SVG for the tests
     emf2svg librsvg2-bin
     # the translations: lupdate and lrelease, and Qt's own German texts for standard buttons and dialogs

@@ -1,0 +1,303 @@
+#include "archive/StrokeArchive.h"
+
+#include "PostgresConnection.h"
+#include "SqliteConnection.h"
+#include "archive/RecordPacking.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view Application = "Quorvex Dravel stroke archive";
+
+// The same tables on both engines; only the key and byte columns differ.
+std::string schemaSql(SqlEngine engine)
+{
+    const bool sqlite = engine == SqlEngine::Sqlite;
+    const std::string key = sqlite ? "INTEGER PRIMARY KEY" : "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
+    const std::string bytes = sqlite ? "BLOB" : "BYTEA";
+    return "CREATE TABLE archive_meta (name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+           "CREATE TABLE strokes ("
+           " id " +
+           key +
+           ","
+           " digest " +
+           bytes +
+           " NOT NULL UNIQUE," // SHA-256 of the record: which stroke it is
+           " record " +
+           bytes +
+           " NOT NULL,"           // the record, zstd
+           " recorded_at BIGINT," // seconds; NULL when the record's texts hold no time
+           " stroke_count BIGINT NOT NULL,"
+           " job TEXT NOT NULL,"
+           " mode TEXT NOT NULL,"
+           " peak1 DOUBLE PRECISION, peak2 DOUBLE PRECISION, peak3 DOUBLE PRECISION, peak4 DOUBLE PRECISION,"
+           " status1 TEXT NOT NULL, status2 TEXT NOT NULL, status3 TEXT NOT NULL, status4 TEXT NOT NULL,"
+           " envelope TEXT NOT NULL,"    // against the reference it was taken in with: '', OK, OUT
+           " source_path TEXT NOT NULL," // where it was first found
+           " source_size BIGINT NOT NULL,"
+           " source_modified BIGINT NOT NULL," // nanoseconds since 1970
+           " taken_at BIGINT NOT NULL"         // seconds since 1970
+           ");"
+           "CREATE INDEX strokes_order ON strokes (recorded_at, stroke_count, source_path);"
+           "CREATE INDEX strokes_job ON strokes (job, recorded_at);"
+           // The last stamp of every path taken in, so unchanged files are not read again.
+           "CREATE TABLE sources (path TEXT PRIMARY KEY, size BIGINT NOT NULL, modified BIGINT NOT NULL,"
+           " stroke_id BIGINT NOT NULL REFERENCES strokes (id));";
+}
+
+std::int64_t now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void bindPeak(SqlStatement& s, int index, float peak)
+{
+    if (std::isfinite(peak))
+        s.bind(index, static_cast<double>(peak));
+    else
+        s.bindNull(index); // SQLite keeps no NaN; the record keeps the value
+}
+
+// The conditions of filter from parameter $first on, and their values.
+struct Where
+{
+    std::string sql;
+    std::function<void(SqlStatement&)> bind;
+};
+
+Where whereOf(const ArchiveFilter& filter)
+{
+    std::string sql;
+    int n = 0;
+    const auto add = [&](const char* condition) {
+        sql += sql.empty() ? " WHERE " : " AND ";
+        sql += condition;
+        sql += "$" + std::to_string(++n);
+    };
+    if (filter.from)
+        add("recorded_at >= ");
+    if (filter.to)
+        add("recorded_at <= ");
+    if (!filter.job.empty())
+        add("job = ");
+    return {sql, [filter](SqlStatement& s) {
+                int k = 0;
+                if (filter.from)
+                    s.bind(++k, *filter.from);
+                if (filter.to)
+                    s.bind(++k, *filter.to);
+                if (!filter.job.empty())
+                    s.bind(++k, std::string_view(filter.job));
+            }};
+}
+
+bool isServerAddress(const std::string& address)
+{
+    return address.starts_with("postgresql://") || address.starts_with("postgres://");
+}
+
+} // namespace
+
+std::unique_ptr<StrokeArchive> StrokeArchive::open(const std::string& address)
+{
+    if (isServerAddress(address))
+        return std::make_unique<StrokeArchive>(std::make_unique<PostgresConnection>(address));
+    return std::make_unique<StrokeArchive>(std::make_unique<SqliteConnection>(address));
+}
+
+StrokeArchive::StrokeArchive(std::unique_ptr<SqlConnection> db) : m_db(std::move(db))
+{
+    prepareSchema();
+    m_stampOf = m_db->prepare("SELECT size, modified FROM sources WHERE path = $1");
+}
+
+void StrokeArchive::prepareSchema()
+{
+    const bool sqlite = m_db->engine() == SqlEngine::Sqlite;
+    // Whatever the database holds is only read until it is known to be an
+    // archive this program may write.
+    const std::string tables =
+        sqlite ? "SELECT count(*) FROM sqlite_master WHERE type = 'table'"
+               : "SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()";
+    const std::string metaExists =
+        sqlite ? "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'archive_meta'"
+               : "SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() AND "
+                 "table_name = 'archive_meta'";
+    std::int64_t tableCount = 0;
+    try {
+        tableCount = queryInteger(*m_db, tables).value_or(0);
+    } catch (const ArchiveError& e) {
+        throw ArchiveError(shownAddress() + " is not a stroke archive (" + e.what() + ")");
+    }
+    if (tableCount == 0) {
+        createSchema();
+    } else {
+        if (queryInteger(*m_db, metaExists).value_or(0) == 0)
+            throw ArchiveError(shownAddress() + " is not a stroke archive: it holds other tables; it is left as it is");
+        const std::unique_ptr<SqlStatement> read = m_db->prepare("SELECT name, value FROM archive_meta");
+        std::string application;
+        int version = 0;
+        while (read->next()) {
+            if (read->text(0) == "application")
+                application = read->text(1);
+            else if (read->text(0) == "schema_version")
+                version = std::atoi(read->text(1).c_str());
+        }
+        if (application != Application || version < 1)
+            throw ArchiveError(shownAddress() + " is not a stroke archive; it is left as it is");
+        if (version > SchemaVersion)
+            throw ArchiveError(shownAddress() + " was made by a newer version of Quorvex Dravel (archive version " +
+                               std::to_string(version) + "; this one knows up to " + std::to_string(SchemaVersion) +
+                               "); it is left as it is");
+        // Versions before this one are brought up to date here, each step in
+        // its own transaction, once there is more than one.
+    }
+    if (sqlite) {
+        // One writer and many readers; a batch reaches the disk before its
+        // commit returns, so a power loss costs at most the batch being taken in.
+        m_db->execute("PRAGMA journal_mode = WAL");
+        m_db->execute("PRAGMA synchronous = FULL");
+        m_db->execute("PRAGMA foreign_keys = ON");
+    }
+}
+
+void StrokeArchive::createSchema()
+{
+    SqlTransaction transaction(*m_db);
+    m_db->execute(schemaSql(m_db->engine()));
+    const std::unique_ptr<SqlStatement> meta = m_db->prepare("INSERT INTO archive_meta (name, value) VALUES ($1, $2)");
+    meta->bind(1, std::string_view("application"));
+    meta->bind(2, Application);
+    meta->next();
+    meta->reset();
+    meta->bind(1, std::string_view("schema_version"));
+    meta->bind(2, std::string_view(std::to_string(SchemaVersion)));
+    meta->next();
+    if (m_db->engine() == SqlEngine::Sqlite) // tells the file apart from other databases: "QDRA"
+        m_db->execute("PRAGMA application_id = 1363432001");
+    transaction.commit();
+}
+
+std::optional<SourceStamp> StrokeArchive::stampOf(const std::string& path)
+{
+    m_stampOf->reset();
+    m_stampOf->bind(1, std::string_view(path));
+    std::optional<SourceStamp> stamp;
+    if (m_stampOf->next())
+        stamp = SourceStamp{m_stampOf->integer(0), m_stampOf->integer(1)};
+    // Done with it: a server takes no other statement while rows are pending.
+    m_stampOf->reset();
+    return stamp;
+}
+
+std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
+{
+    SqlTransaction transaction(*m_db);
+    const std::unique_ptr<SqlStatement> insert = m_db->prepare(
+        "INSERT INTO strokes (digest, record, recorded_at, stroke_count, job, mode, peak1, peak2, peak3, peak4,"
+        " status1, status2, status3, status4, envelope, source_path, source_size, source_modified, taken_at)"
+        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19)"
+        " ON CONFLICT (digest) DO NOTHING RETURNING id");
+    const std::unique_ptr<SqlStatement> known = m_db->prepare("SELECT id FROM strokes WHERE digest = $1");
+    const std::unique_ptr<SqlStatement> source =
+        m_db->prepare("INSERT INTO sources (path, size, modified, stroke_id) VALUES ($1, $2, $3, $4)"
+                      " ON CONFLICT (path) DO UPDATE SET size = excluded.size, modified = excluded.modified,"
+                      " stroke_id = excluded.stroke_id");
+    const std::int64_t takenAt = now();
+    std::size_t added = 0;
+    for (const IncomingStroke& stroke : batch) {
+        const StrokeSummary& s = stroke.summary;
+        insert->reset();
+        insert->bindBlob(1, stroke.digest);
+        insert->bindBlob(2, stroke.packed);
+        if (s.timestamp)
+            insert->bind(3, *s.timestamp);
+        else
+            insert->bindNull(3);
+        insert->bind(4, static_cast<std::int64_t>(s.strokeCount));
+        insert->bind(5, std::string_view(s.job));
+        insert->bind(6, std::string_view(s.mode));
+        for (int c = 0; c < StrokeSummary::ChannelCount; ++c) {
+            bindPeak(*insert, 7 + c, s.channels[static_cast<std::size_t>(c)].peak);
+            insert->bind(11 + c, limitStatusText(s.channels[static_cast<std::size_t>(c)].status));
+        }
+        insert->bind(15, s.shape ? envelopeStatusText(s.shape->overall()) : std::string_view());
+        insert->bind(16, std::string_view(stroke.path));
+        insert->bind(17, stroke.stamp.size);
+        insert->bind(18, stroke.stamp.modifiedNs);
+        insert->bind(19, takenAt);
+        std::int64_t id = 0;
+        if (insert->next()) {
+            id = insert->integer(0);
+            ++added;
+            while (insert->next()) {
+            }
+        } else {
+            known->reset();
+            known->bindBlob(1, stroke.digest);
+            if (!known->next())
+                throw ArchiveError(shownAddress() + ": a stroke was neither added nor found");
+            id = known->integer(0);
+            known->reset();
+        }
+        source->reset();
+        source->bind(1, std::string_view(stroke.path));
+        source->bind(2, stroke.stamp.size);
+        source->bind(3, stroke.stamp.modifiedNs);
+        source->bind(4, id);
+        source->next();
+    }
+    transaction.commit();
+    return added;
+}
+
+std::int64_t StrokeArchive::strokeCount(const ArchiveFilter& filter)
+{
+    const Where where = whereOf(filter);
+    const std::unique_ptr<SqlStatement> count = m_db->prepare("SELECT count(*) FROM strokes" + where.sql);
+    where.bind(*count);
+    return count->next() ? count->integer(0) : 0;
+}
+
+void StrokeArchive::forEachStroke(const ArchiveFilter& filter,
+                                  const std::function<bool(const ArchivedSource&, const SignatureRecord&)>& visit)
+{
+    const Where where = whereOf(filter);
+    const std::unique_ptr<SqlStatement> strokes =
+        m_db->prepare("SELECT record, source_path, source_size, source_modified FROM strokes" + where.sql +
+                      " ORDER BY recorded_at IS NULL, recorded_at, stroke_count, source_path");
+    where.bind(*strokes);
+    SignatureRecord record;
+    while (strokes->next()) {
+        const ArchivedSource source{strokes->text(1), {strokes->integer(2), strokes->integer(3)}};
+        if (!unpackRecord(strokes->blob(0), record))
+            throw ArchiveError(shownAddress() + ": the record of " + source.path + " is damaged");
+        if (!visit(source, record))
+            return;
+    }
+}
+
+std::string defaultArchivePath()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (data && *data == '/') {
+        base = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && *home ? home : ".") + "/.local/share";
+    }
+    return base + "/quorvex-dravel/strokes.qdarchive";
+}
+
+std::string shownArchiveAddress(const std::string& address)
+{
+    if (!isServerAddress(address))
+        return address;
+    return redactedPostgresAddress(address);
+}

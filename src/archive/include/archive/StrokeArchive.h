@@ -1,0 +1,98 @@
+#pragma once
+
+#include "analysis/StrokeSummary.h"
+#include "archive/SqlConnection.h"
+#include "signature/SignatureRecord.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+// A file as it was when last taken in: the same size and modification time
+// mean it holds the same stroke and need not be read again.
+struct SourceStamp
+{
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+
+    friend bool operator==(const SourceStamp&, const SourceStamp&) = default;
+};
+
+// Which strokes a question is about: recorded from .. to (seconds, see
+// recordedTime, both included), of one job; empty parts ask nothing.
+struct ArchiveFilter
+{
+    std::optional<std::int64_t> from;
+    std::optional<std::int64_t> to;
+    std::string job;
+};
+
+// One stroke read from a file and made ready for the archive.
+struct IncomingStroke
+{
+    std::string path; // as the archive keeps it: absolute
+    SourceStamp stamp;
+    std::string digest; // recordDigest
+    std::string packed; // packRecord
+    StrokeSummary summary;
+};
+
+// What the archive holds of a stroke besides its record.
+struct ArchivedSource
+{
+    std::string path;
+    SourceStamp stamp;
+};
+
+// Every stroke once, on SQLite or PostgreSQL, with the same schema and
+// queries on both. The schema has a version: an archive of an older version
+// is brought up to date when opened, one of a newer version is refused and
+// left as it is, as is a database that is no stroke archive.
+class StrokeArchive
+{
+public:
+    // The schema this program writes.
+    static constexpr int SchemaVersion = 1;
+
+    // Opens the archive at address: "postgresql://..." (or "postgres://") a
+    // server's database, anything else a file, made when missing. Throws
+    // ArchiveError with a message fit for the user.
+    static std::unique_ptr<StrokeArchive> open(const std::string& address);
+    explicit StrokeArchive(std::unique_ptr<SqlConnection> db);
+
+    std::string shownAddress() const { return m_db->shownAddress(); }
+    SqlEngine engine() const { return m_db->engine(); }
+
+    // The stamp path had when it was last taken in; none for a path never seen.
+    std::optional<SourceStamp> stampOf(const std::string& path);
+    // Takes a batch in, in one transaction: a record not yet held becomes a
+    // stroke, one held already adds nothing; every path's stamp is noted.
+    // Returns how many strokes were new. Nothing of the batch is kept when it
+    // fails (ArchiveError).
+    std::size_t addBatch(std::span<const IncomingStroke> batch);
+
+    std::int64_t strokeCount(const ArchiveFilter& filter = {});
+    // Calls visit with the source and the record of every stroke filter asks
+    // for, in stroke order (recorded time, strokes without one last, stroke
+    // count, path), until visit returns false. Throws ArchiveError for a
+    // record that cannot be unpacked.
+    void forEachStroke(const ArchiveFilter& filter,
+                       const std::function<bool(const ArchivedSource&, const SignatureRecord&)>& visit);
+
+private:
+    void prepareSchema();
+    void createSchema();
+
+    std::unique_ptr<SqlConnection> m_db;
+    std::unique_ptr<SqlStatement> m_stampOf;
+};
+
+// The archive a user has when none is named: strokes.qdarchive in
+// $XDG_DATA_HOME/quorvex-dravel (~/.local/share/quorvex-dravel).
+std::string defaultArchivePath();
+
+// address with any password taken out, for messages and logs.
+std::string shownArchiveAddress(const std::string& address);

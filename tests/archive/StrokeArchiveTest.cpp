@@ -1,0 +1,302 @@
+// The archive on both engines, through the same tests: what it keeps, what it
+// refuses, and what a killed run leaves.
+#include "ChildProcess.h"
+#include "PostgresServer.h"
+#include "TempDir.h"
+
+#include "analysis/SummaryScan.h"
+#include "analysis/SummaryTable.h"
+#include "archive/RecordPacking.h"
+#include "archive/StrokeArchive.h"
+#include "archive/TakeIn.h"
+#include "samplegen/SampleSignature.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void writeRecord(const std::string& path, const SignatureRecord& record)
+{
+    writeWholeFile(path, std::string(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size()));
+}
+
+std::string bytesOf(const SignatureRecord& record)
+{
+    return std::string(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
+}
+
+class ArchiveTest : public ::testing::TestWithParam<SqlEngine>
+{
+protected:
+    TempDir m_files;
+    std::string m_address;
+
+    void SetUp() override
+    {
+        if (GetParam() == SqlEngine::Sqlite)
+            m_address = m_files.file("strokes.qdarchive");
+        else
+            m_address = PostgresServer::shared().address(PostgresServer::shared().newDatabase());
+    }
+
+    std::unique_ptr<StrokeArchive> open() { return StrokeArchive::open(m_address); }
+
+    // count trend strokes H0001.. in the files' folder, from index first.
+    std::vector<std::string> makeFiles(std::uint32_t count, std::uint32_t first = 0)
+    {
+        std::vector<std::string> paths;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "H%04u", first + i + 1);
+            paths.push_back(m_files.file(name));
+            writeRecord(paths.back(), makeTrendSignature(first + i, 1000));
+        }
+        return paths;
+    }
+
+    std::vector<std::string> recordsIn(StrokeArchive& archive, const ArchiveFilter& filter = {})
+    {
+        std::vector<std::string> out;
+        archive.forEachStroke(filter, [&](const ArchivedSource&, const SignatureRecord& r) {
+            out.push_back(bytesOf(r));
+            return true;
+        });
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(ArchiveTest, TakingInTwiceAddsNothingAndReadsOnlyWhatChanged)
+{
+    const std::vector<std::string> paths = makeFiles(30);
+    auto archive = open();
+    TakeInOptions small;
+    small.batchSize = 7;
+    const TakeInTally first = takeInFiles(*archive, paths, small);
+    EXPECT_EQ(first.added, 30u);
+    EXPECT_TRUE(first.unreadable.empty());
+
+    const TakeInTally again = takeInFiles(*archive, paths, {});
+    EXPECT_EQ(again.added, 0u);
+    EXPECT_EQ(again.unchanged, 30u); // not even read
+
+    // Touched, not changed: read again, and known by its bytes.
+    const timespec times[2] = {{0, UTIME_NOW}, {1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, paths[3].c_str(), times, 0), 0);
+    const TakeInTally touched = takeInFiles(*archive, paths, {});
+    EXPECT_EQ(touched.added, 0u);
+    EXPECT_EQ(touched.known, 1u);
+    EXPECT_EQ(touched.unchanged, 29u);
+    EXPECT_EQ(archive->strokeCount(), 30);
+}
+
+TEST_P(ArchiveTest, AFileOverwrittenWithANewStrokeKeepsBothAndRecordsComeBackByteForByte)
+{
+    const std::vector<std::string> paths = makeFiles(3);
+    const std::string firstBytes = readWholeFile(paths[0]);
+    auto archive = open();
+    takeInFiles(*archive, paths, {});
+    // The monitor reuses the name for its next stroke.
+    writeRecord(paths[0], makeTrendSignature(500, 1000));
+    const TakeInTally next = takeInFiles(*archive, paths, {});
+    EXPECT_EQ(next.added, 1u);
+    EXPECT_EQ(archive->strokeCount(), 4);
+
+    const std::vector<std::string> records = recordsIn(*archive);
+    ASSERT_EQ(records.size(), 4u);
+    for (const std::string& bytes :
+         {firstBytes, readWholeFile(paths[0]), readWholeFile(paths[1]), readWholeFile(paths[2])})
+        EXPECT_EQ(std::count(records.begin(), records.end(), bytes), 1);
+}
+
+TEST_P(ArchiveTest, TheSummaryFromTheArchiveIsTheSummaryFromTheFiles)
+{
+    std::vector<std::string> paths = makeFiles(40);
+    // Strokes out of limits and without a time are in the table too.
+    SignatureRecord odd = makeTrendSignature(7, 1000);
+    odd.setDateText("");
+    writeRecord(m_files.file("H9999"), odd);
+    paths.push_back(m_files.file("H9999"));
+    auto archive = open();
+    takeInFiles(*archive, paths, {});
+
+    std::vector<StrokeSummary> fromFiles;
+    SignatureRecord record;
+    for (const std::string& path : paths)
+        fromFiles.push_back(*summariseFile(path, record).summary);
+    sortStrokes(fromFiles);
+    std::vector<StrokeSummary> fromArchive;
+    archive->forEachStroke({}, [&](const ArchivedSource& source, const SignatureRecord& r) {
+        fromArchive.push_back(summariseStroke(r, source.path));
+        return true;
+    });
+    EXPECT_EQ(summaryCsv(fromArchive), summaryCsv(fromFiles));
+}
+
+TEST_P(ArchiveTest, FiltersByTimeAndJobAreAnsweredByTheArchive)
+{
+    const std::vector<std::string> paths = makeFiles(50);
+    auto archive = open();
+    takeInFiles(*archive, paths, {});
+    std::vector<StrokeSummary> all;
+    archive->forEachStroke({}, [&](const ArchivedSource& s, const SignatureRecord& r) {
+        all.push_back(summariseStroke(r, s.path));
+        return true;
+    });
+    ASSERT_EQ(all.size(), 50u);
+    const std::int64_t from = *all[10].timestamp;
+    const std::int64_t to = *all[19].timestamp;
+    EXPECT_EQ(archive->strokeCount({from, to, {}}), 10);
+    const std::string job = all[0].job;
+    const auto sameJob = std::count_if(all.begin(), all.end(), [&](const StrokeSummary& s) { return s.job == job; });
+    EXPECT_EQ(archive->strokeCount({std::nullopt, std::nullopt, job}), sameJob);
+    EXPECT_EQ(archive->strokeCount({std::nullopt, std::nullopt, "NO SUCH JOB"}), 0);
+    EXPECT_EQ(recordsIn(*archive, {from, to, job}).size(),
+              static_cast<std::size_t>(archive->strokeCount({from, to, job})));
+}
+
+TEST_P(ArchiveTest, ARunKilledWhileTakingInLeavesWholeBatchesAndTheNextRunCompletesIt)
+{
+    const std::vector<std::string> paths = makeFiles(60);
+    open(); // made before, as a collector's archive is
+    const int died = inChild([&] {
+        auto archive = StrokeArchive::open(m_address);
+        std::size_t seen = 0;
+        TakeInOptions options;
+        options.batchSize = 10;
+        // Killed in the middle of the fourth batch, between two files.
+        options.judge = [&seen](const SignatureRecord&, StrokeSummary&) {
+            if (++seen == 35)
+                ::raise(SIGKILL);
+        };
+        takeInFiles(*archive, paths, options);
+        return 0;
+    });
+    ASSERT_EQ(died, -1);
+    auto archive = open();
+    EXPECT_EQ(archive->strokeCount(), 30);
+    const TakeInTally rest = takeInFiles(*archive, paths, {});
+    EXPECT_EQ(rest.added, 30u);
+    EXPECT_EQ(rest.unchanged, 30u);
+    EXPECT_EQ(archive->strokeCount(), 60);
+    std::vector<std::string> records = recordsIn(*archive);
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(std::adjacent_find(records.begin(), records.end()), records.end());
+}
+
+TEST_P(ArchiveTest, LinksAndWhatIsNoSignatureAreNotTakenIn)
+{
+    const std::vector<std::string> paths = makeFiles(2);
+    ASSERT_EQ(::symlink(paths[0].c_str(), m_files.file("H0100").c_str()), 0);
+    writeWholeFile(m_files.file("H0101"), "short");
+    ::mkdir(m_files.file("H0102").c_str(), 0755);
+    auto archive = open();
+    const TakeInTally tally =
+        takeInFiles(*archive, {paths[1], m_files.file("H0100"), m_files.file("H0101"), m_files.file("H0102")}, {});
+    EXPECT_EQ(tally.added, 1u);
+    ASSERT_EQ(tally.unreadable.size(), 3u);
+    EXPECT_NE(tally.unreadable[0].second.find("link"), std::string::npos);
+}
+
+TEST_P(ArchiveTest, ADatabaseThatIsNoArchiveOrIsNewerIsRefusedAndLeftAsItIs)
+{
+    {
+        auto archive = open();
+    }
+    // A newer program's archive.
+    if (GetParam() == SqlEngine::Sqlite) {
+        const std::string sqlite = "sqlite3 '" + m_address +
+                                   "' \"UPDATE archive_meta SET value = '99' WHERE name = "
+                                   "'schema_version'\"";
+        ASSERT_EQ(std::system(sqlite.c_str()), 0);
+    } else {
+        const std::string name =
+            m_address.substr(m_address.find("@/") + 2, m_address.find('?') - m_address.find("@/") - 2);
+        PostgresServer::shared().psql(name, "UPDATE archive_meta SET value = '99' WHERE name = 'schema_version'");
+    }
+    try {
+        open();
+        FAIL() << "a newer archive was opened";
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("newer version"), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ArchiveTest, ::testing::Values(SqlEngine::Sqlite, SqlEngine::Postgres),
+                         [](const auto& info) { return info.param == SqlEngine::Sqlite ? "Sqlite" : "Postgres"; });
+
+// What only a file has: what it refuses, and who may read it.
+TEST(ArchiveFile, AFileThatIsNoArchiveIsRefusedUntouched)
+{
+    TempDir dir;
+    const std::string foreign = dir.file("notes.db");
+    ASSERT_EQ(std::system(("sqlite3 '" + foreign + "' 'CREATE TABLE notes (t TEXT)'").c_str()), 0);
+    const std::string before = readWholeFile(foreign);
+    EXPECT_THROW(StrokeArchive::open(foreign), ArchiveError);
+    EXPECT_EQ(readWholeFile(foreign), before);
+
+    const std::string garbage = dir.file("garbage");
+    writeWholeFile(garbage, std::string(4096, 'x'));
+    try {
+        StrokeArchive::open(garbage);
+        FAIL();
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("is not a stroke archive"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readWholeFile(garbage), std::string(4096, 'x'));
+}
+
+TEST(ArchiveFile, OthersReadTheArchiveOnlyWhenTheUmaskLetsThem)
+{
+    for (const mode_t mask : {mode_t{077}, mode_t{022}}) {
+        TempDir dir;
+        const mode_t old = ::umask(mask);
+        {
+            auto archive = StrokeArchive::open(dir.file("a.qdarchive"));
+        }
+        ::umask(old);
+        struct stat st = {};
+        ASSERT_EQ(::stat(dir.file("a.qdarchive").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644 & ~mask) << std::oct << mask;
+    }
+}
+
+TEST(ArchiveRecords, PackedRecordsComeBackWholeAndDamageIsTold)
+{
+    const SignatureRecord record = makeTrendSignature(3, 100);
+    const std::string packed = packRecord(record);
+    EXPECT_LT(packed.size(), SignatureRecord::Size * 6 / 10);
+    SignatureRecord back;
+    ASSERT_TRUE(unpackRecord(packed, back));
+    EXPECT_EQ(bytesOf(back), bytesOf(record));
+    std::string damaged = packed;
+    damaged[damaged.size() / 2] ^= 0x20;
+    EXPECT_FALSE(unpackRecord(damaged, back));
+    EXPECT_FALSE(unpackRecord(packed.substr(0, packed.size() - 1), back));
+    EXPECT_EQ(recordDigest(record), recordDigest(back));
+    EXPECT_NE(recordDigest(record), recordDigest(makeTrendSignature(4, 100)));
+}
+
+TEST(ArchiveAddress, APasswordIsNeverShown)
+{
+    EXPECT_EQ(shownArchiveAddress("postgresql://press:s3cret@db.plant/strokes"), "postgresql://press@db.plant/strokes");
+    EXPECT_EQ(shownArchiveAddress("postgres://press:s3cret@db.plant:5433/strokes?sslmode=require"),
+              "postgres://press@db.plant:5433/strokes?sslmode=require");
+    EXPECT_EQ(shownArchiveAddress("postgresql://db.plant/strokes?user=press&password=s3cret&sslmode=require"),
+              "postgresql://db.plant/strokes?user=press&sslmode=require");
+    EXPECT_EQ(shownArchiveAddress("postgresql://db.plant/strokes?password=s3cret"), "postgresql://db.plant/strokes");
+    EXPECT_EQ(shownArchiveAddress("/home/q/strokes.qdarchive"), "/home/q/strokes.qdarchive");
+    try {
+        StrokeArchive::open("postgresql://press:s3cret@/nodb?host=/nonexistent-socket-dir");
+        FAIL();
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+    }
+}
