@@ -1,5 +1,6 @@
 #include "ConvertCommand.h"
 
+#include "ArchiveRun.h"
 #include "ConvertRun.h"
 #include "SummaryRun.h"
 #include "convert/OutputFileName.h"
@@ -23,6 +24,61 @@
 
 namespace {
 
+// The options and exit status, after the synopsis.
+constexpr const char* OptionsHelp =
+    "\n"
+    "  -o, --output DIR     write the reports into DIR (default: the current directory)\n"
+    "  -p, --prefix PREFIX  put PREFIX- in front of every report name; no \"/\" or control\n"
+    "                       characters (default: \"No Prefix\", which means none, as does \"\")\n"
+    "  -j, --jobs N         convert on N threads (default: the number of cores)\n"
+    "      --watch DIR      convert the signature files of DIR (regular files whose names\n"
+    "                       begin with H or h, without extension; links are not followed),\n"
+    "                       as the auto schedule does\n"
+    "      --every MINUTES  with --watch: again every MINUTES (a decimal of at least 1/60,\n"
+    "                       one second; 0.05 is three seconds), counted from the end of a\n"
+    "                       pass; stop with Ctrl-C\n"
+    "      --once           with --watch: one pass, then exit\n"
+    "      --summary OUT    write no reports; write OUT, one row per readable signature\n"
+    "                       (peaks, limits, status, shares), sorted by time, stroke count\n"
+    "                       and path; - (or a device or FIFO) writes it there as a stream\n"
+    "      --stats          write no reports; print each channel's peak statistics\n"
+    "                       (count, mean, standard deviation, range, strokes out of\n"
+    "                       limits, Cpk) as a table\n"
+    "      --reference REF  with --summary and --stats: compare every stroke's curves with\n"
+    "                       the reference signature REF; the summary gains the columns\n"
+    "                       Envelope, Envelope/Out Points/Max Excess/First Out Angle/\n"
+    "                       Windows Ch1..Ch4, the statistics each channel's OUT count\n"
+    "      --learn-reference REF\n"
+    "                       write no reports; learn a reference signature from the\n"
+    "                       FILEs (two or more good strokes of one look window) into REF\n"
+    "      --sigma K        the band's half-width in standard deviations (default 3)\n"
+    "      --margin PCT     load added on either side of the band, in percent of the\n"
+    "                       channel's reference peak (default 5)\n"
+    "      --angle-tolerance DEG\n"
+    "                       degrees a stroke may run early or late (default 2)\n"
+    "      --archive ADDRESS\n"
+    "                       the stroke archive: a file (made when missing), or a PostgreSQL\n"
+    "                       database as postgresql://[USER[:PASSWORD]@]HOST[:PORT]/DB\n"
+    "      --take-in        keep every stroke of the FILEs, or of DIR's stroke files, in the\n"
+    "                       archive once (files unchanged since they were taken in are not\n"
+    "                       read again; a file the monitor wrote over keeps both strokes)\n"
+    "      --subfolders     with --take-in --watch: the folders below DIR too\n"
+    "      --extract DIR    write the archived strokes' records back as files into DIR\n"
+    "      --from DATE, --to DATE\n"
+    "                       only strokes recorded from, to DATE (YYYY-MM-DD [HH:MM[:SS]])\n"
+    "      --job TEXT       only strokes of the job TEXT\n"
+    "      --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
+    "\n"
+    "Each FILE gives DIR/[PREFIX-]NAME.csv, NAME being FILE's name without its extension.\n"
+    "When two different FILEs give one report name, the later one fails and the\n"
+    "earlier one's report stays. Files that are not signatures, and a FILE that is\n"
+    "its own report's name, are refused. SIGINT and SIGTERM stop the work between\n"
+    "two files; every report left is complete.\n"
+    "Exit status: 0 all converted, 1 some file failed, 2 usage error (also a reference\n"
+    "that cannot be read),\n"
+    "128+N stopped by signal N (130 SIGINT, 143 SIGTERM; --every always ends so).\n";
+
 void printUsage(std::FILE* to)
 {
     std::fprintf(to,
@@ -32,49 +88,14 @@ void printUsage(std::FILE* to)
                  "       %s (--summary OUT.csv | --stats)... [--reference REF] [-j N] (FILE... | --watch DIR --once)\n"
                  "       %s --learn-reference REF [--sigma K] [--margin PCT] [--angle-tolerance DEG]\n"
                  "                       (FILE... | --watch DIR --once)\n"
-                 "Convert QX-4082 KVT signature files into CSV reports, or sum them up.\n"
-                 "\n"
-                 "  -o, --output DIR     write the reports into DIR (default: the current directory)\n"
-                 "  -p, --prefix PREFIX  put PREFIX- in front of every report name; no \"/\" or control\n"
-                 "                       characters (default: \"No Prefix\", which means none, as does \"\")\n"
-                 "  -j, --jobs N         convert on N threads (default: the number of cores)\n"
-                 "      --watch DIR      convert the signature files of DIR (regular files whose names\n"
-                 "                       begin with H or h, without extension; links are not followed),\n"
-                 "                       as the auto schedule does\n"
-                 "      --every MINUTES  with --watch: again every MINUTES (a decimal of at least 1/60,\n"
-                 "                       one second; 0.05 is three seconds), counted from the end of a\n"
-                 "                       pass; stop with Ctrl-C\n"
-                 "      --once           with --watch: one pass, then exit\n"
-                 "      --summary OUT    write no reports; write OUT, one row per readable signature\n"
-                 "                       (peaks, limits, status, shares), sorted by time, stroke count\n"
-                 "                       and path; - (or a device or FIFO) writes it there as a stream\n"
-                 "      --stats          write no reports; print each channel's peak statistics\n"
-                 "                       (count, mean, standard deviation, range, strokes out of\n"
-                 "                       limits, Cpk) as a table\n"
-                 "      --reference REF  with --summary and --stats: compare every stroke's curves with\n"
-                 "                       the reference signature REF; the summary gains the columns\n"
-                 "                       Envelope, Envelope/Out Points/Max Excess/First Out Angle/\n"
-                 "                       Windows Ch1..Ch4, the statistics each channel's OUT count\n"
-                 "      --learn-reference REF\n"
-                 "                       write no reports; learn a reference signature from the\n"
-                 "                       FILEs (two or more good strokes of one look window) into REF\n"
-                 "      --sigma K        the band's half-width in standard deviations (default 3)\n"
-                 "      --margin PCT     load added on either side of the band, in percent of the\n"
-                 "                       channel's reference peak (default 5)\n"
-                 "      --angle-tolerance DEG\n"
-                 "                       degrees a stroke may run early or late (default 2)\n"
-                 "      --help           show this help and exit\n"
-                 "      --version        show the version and exit\n"
-                 "\n"
-                 "Each FILE gives DIR/[PREFIX-]NAME.csv, NAME being FILE's name without its extension.\n"
-                 "When two different FILEs give one report name, the later one fails and the\n"
-                 "earlier one's report stays. Files that are not signatures, and a FILE that is\n"
-                 "its own report's name, are refused. SIGINT and SIGTERM stop the work between\n"
-                 "two files; every report left is complete.\n"
-                 "Exit status: 0 all converted, 1 some file failed, 2 usage error (also a reference\n"
-                 "that cannot be read),\n"
-                 "128+N stopped by signal N (130 SIGINT, 143 SIGTERM; --every always ends so).\n",
-                 ConvertProgram, ConvertProgram, ConvertProgram, ConvertProgram, ConvertProgram);
+                 "       %s --archive ADDRESS --take-in [--reference REF]\n"
+                 "                       (FILE... | --watch DIR [--subfolders] (--once | --every MINUTES))\n"
+                 "       %s --archive ADDRESS (--summary OUT.csv [--reference REF] | --extract DIR)\n"
+                 "                       [--from DATE] [--to DATE] [--job TEXT]\n"
+                 "Convert QX-4082 KVT signature files into CSV reports, or sum them up.\n",
+                 ConvertProgram, ConvertProgram, ConvertProgram, ConvertProgram, ConvertProgram, ConvertProgram,
+                 ConvertProgram);
+    std::fputs(OptionsHelp, to);
 }
 
 int usageError(const char* what, const char* arg = nullptr)
@@ -147,7 +168,14 @@ enum {
     OptLearn,
     OptSigma,
     OptMargin,
-    OptAngleTolerance
+    OptAngleTolerance,
+    OptArchive,
+    OptTakeIn,
+    OptSubfolders,
+    OptExtract,
+    OptFrom,
+    OptTo,
+    OptJob
 };
 const option LongOptions[] = {{"output", required_argument, nullptr, 'o'},
                               {"prefix", required_argument, nullptr, 'p'},
@@ -162,6 +190,13 @@ const option LongOptions[] = {{"output", required_argument, nullptr, 'o'},
                               {"sigma", required_argument, nullptr, OptSigma},
                               {"margin", required_argument, nullptr, OptMargin},
                               {"angle-tolerance", required_argument, nullptr, OptAngleTolerance},
+                              {"archive", required_argument, nullptr, OptArchive},
+                              {"take-in", no_argument, nullptr, OptTakeIn},
+                              {"subfolders", no_argument, nullptr, OptSubfolders},
+                              {"extract", required_argument, nullptr, OptExtract},
+                              {"from", required_argument, nullptr, OptFrom},
+                              {"to", required_argument, nullptr, OptTo},
+                              {"job", required_argument, nullptr, OptJob},
                               {"help", no_argument, nullptr, OptHelp},
                               {"version", no_argument, nullptr, OptVersion},
                               {nullptr, 0, nullptr, 0}};
@@ -180,6 +215,12 @@ struct CommandLine
     LearnRequest learn;
     bool learning = false;    // --learn-reference
     bool bandOptions = false; // --sigma, --margin or --angle-tolerance given
+    ArchiveRequest archive;
+    bool archived = false; // --archive
+    bool takeIn = false;
+    bool subfolders = false;
+    const char* extractDir = nullptr;
+    bool filtered = false; // --from, --to or --job
 };
 
 // Where a command reads FILEs or one folder's signature files: the folder
@@ -253,9 +294,66 @@ int runLearnCommand(const CommandLine& cmd, int argc, char** argv)
         [&](const char* dir) { return runLearnReferenceOfFolder(dir, cmd.learn); });
 }
 
-// After the options: a folder watched, or the files named after them.
-int runCommandLine(const CommandLine& cmd, int argc, char** argv)
+// --archive: taking strokes in, or a summary or the records of those held.
+int runArchiveCommand(CommandLine& cmd, int argc, char** argv)
 {
+    if (cmd.reportOptions)
+        return usageError("-o and -p name reports, and --archive writes none");
+    if (cmd.learning || cmd.summary.stats)
+        return usageError("--archive goes with --take-in, --summary or --extract");
+    if (cmd.bandOptions)
+        return usageError("--sigma, --margin and --angle-tolerance go with --learn-reference");
+    const int actions = int(cmd.takeIn) + int(!cmd.summary.output.empty()) + int(cmd.extractDir != nullptr);
+    if (actions != 1)
+        return usageError("--archive takes one of --take-in, --summary and --extract");
+    if (cmd.reference) {
+        ReferenceLoad load = loadReference(cmd.reference);
+        if (!load.reference) {
+            std::fprintf(stderr, "%s: cannot use the reference %s: %s\n", ConvertProgram,
+                         shownName(cmd.reference).c_str(), load.error.c_str());
+            return 2;
+        }
+        cmd.archive.reference = std::make_shared<const Reference>(std::move(*load.reference));
+    }
+    if (!cmd.takeIn) {
+        if (cmd.extractDir && cmd.reference)
+            return usageError("--reference goes with --take-in or --summary");
+        if (cmd.watchDir || cmd.once || cmd.everyMinutes > 0 || cmd.subfolders)
+            return usageError("--watch, --once, --every and --subfolders go with --take-in");
+        if (optind < argc)
+            return usageError("no FILE may follow --summary or --extract with --archive", argv[optind]);
+        if (cmd.extractDir)
+            return runArchiveExtract(cmd.archive, cmd.extractDir);
+        if (holdsSignatureRecord(cmd.summary.output)) {
+            std::fprintf(stderr, "%s: %s holds a signature record; the summary is not written over it\n",
+                         ConvertProgram, shownName(cmd.summary.output).c_str());
+            return 2;
+        }
+        return runArchiveSummary(cmd.archive, cmd.summary.output);
+    }
+    if (cmd.filtered)
+        return usageError("--from, --to and --job go with --summary or --extract");
+    if (cmd.watchDir) {
+        if (optind < argc)
+            return usageError("no FILE may follow --watch", argv[optind]);
+        if (cmd.once == (cmd.everyMinutes > 0))
+            return usageError("--take-in --watch needs --once or --every MINUTES");
+        return runArchiveTakeInFolder(cmd.archive, cmd.watchDir, cmd.subfolders, cmd.once ? 0 : cmd.everyMinutes);
+    }
+    if (cmd.once || cmd.everyMinutes > 0 || cmd.subfolders)
+        return usageError("--once, --every and --subfolders go with --watch");
+    if (optind >= argc)
+        return usageError("no FILE given");
+    return runArchiveTakeIn(cmd.archive, std::vector<std::string>(argv + optind, argv + argc));
+}
+
+// After the options: a folder watched, or the files named after them.
+int runCommandLine(CommandLine& cmd, int argc, char** argv)
+{
+    if (cmd.archived)
+        return runArchiveCommand(cmd, argc, argv);
+    if (cmd.takeIn || cmd.extractDir || cmd.filtered || cmd.subfolders)
+        return usageError("--take-in, --extract, --from, --to, --job and --subfolders go with --archive");
     if (cmd.learning)
         return runLearnCommand(cmd, argc, argv);
     if (cmd.summarising)
@@ -378,11 +476,60 @@ std::optional<int> takeConvertOption(int c, CommandLine& cmd)
     }
 }
 
+// Takes an option of the stroke archive into cmd.
+std::optional<int> takeArchiveOption(int c, CommandLine& cmd)
+{
+    switch (c) {
+    case OptArchive:
+        if (cmd.archived)
+            return usageError("--archive is given twice");
+        if (*optarg == '\0')
+            return usageError("empty address for --archive");
+        cmd.archive.address = optarg;
+        cmd.archived = true;
+        return std::nullopt;
+    case OptTakeIn:
+        cmd.takeIn = true;
+        return std::nullopt;
+    case OptSubfolders:
+        cmd.subfolders = true;
+        return std::nullopt;
+    case OptExtract:
+        if (auto bad = checkFileName("--extract", optarg, cmd.extractDir != nullptr))
+            return bad;
+        cmd.extractDir = optarg;
+        return std::nullopt;
+    case OptJob:
+        cmd.filtered = true;
+        cmd.archive.filter.job = optarg;
+        return std::nullopt;
+    default: {
+        cmd.filtered = true;
+        const bool to = c == OptTo;
+        const std::optional<std::int64_t> when = parseArchiveDate(optarg, to);
+        if (!when)
+            return usageError(to ? "--to takes a date YYYY-MM-DD [HH:MM[:SS]], not"
+                                 : "--from takes a date YYYY-MM-DD [HH:MM[:SS]], not",
+                              optarg);
+        (to ? cmd.archive.filter.to : cmd.archive.filter.from) = when;
+        return std::nullopt;
+    }
+    }
+}
+
 // Takes any option into cmd; the exit status when the run ends with it
 // (help, version, a usage error).
 std::optional<int> takeOption(int c, CommandLine& cmd, char** argv)
 {
     switch (c) {
+    case OptArchive:
+    case OptTakeIn:
+    case OptSubfolders:
+    case OptExtract:
+    case OptFrom:
+    case OptTo:
+    case OptJob:
+        return takeArchiveOption(c, cmd);
     case OptSummary:
         if (auto bad = checkFileName("--summary", optarg, !cmd.summary.output.empty()))
             return bad;

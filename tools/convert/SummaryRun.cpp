@@ -118,8 +118,9 @@ private:
     std::size_t m_next = 0;
 };
 
-// Writes the rows to output whole, or nothing when a stop comes first.
-IoResult storeRows(SummaryRows& rows, const std::string& output, const std::atomic<bool>* stop)
+} // namespace
+
+IoResult storeSummaryRows(SummaryRows& rows, const std::string& output, const std::atomic<bool>* stop)
 {
     CommandOutput file;
     if (IoResult opened = file.open(output); !opened)
@@ -133,6 +134,8 @@ IoResult storeRows(SummaryRows& rows, const std::string& output, const std::atom
     }
     return file.commit();
 }
+
+namespace {
 
 // Where the closing count goes: standard error when the summary itself is
 // written to standard output.
@@ -189,7 +192,7 @@ public:
                          shownName(*input).c_str());
             return false;
         }
-        const IoResult stored = m_held ? storeRows(m_rows, output, stop) : m_held;
+        const IoResult stored = m_held ? storeSummaryRows(m_rows, output, stop) : m_held;
         if (!stored && stopSignalSeen() == 0)
             std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, shownName(output).c_str(),
                          stored.reason.c_str());

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "analysis/SummaryRows.h"
 #include "common/RegularFile.h"
 #include "monitor/Reference.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,10 @@ int runSummary(const std::vector<std::string>& inputs, const SummaryRequest& req
 
 // The same for the signature files of dir, as --watch --once lists them.
 int runSummaryOfFolder(const std::string& dir, SummaryRequest request);
+
+// Writes the rows to output whole (CommandOutput: "-" and devices as
+// streams), or nothing when a stop comes first.
+IoResult storeSummaryRows(SummaryRows& rows, const std::string& output, const std::atomic<bool>* stop);
 
 // What --learn-reference asked for.
 struct LearnRequest
