@@ -1,7 +1,12 @@
 #include "archive/TakeIn.h"
 
 #include "archive/RecordPacking.h"
+#include "common/WorkerThreads.h"
 #include "signature/SignatureFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
 
 #include <cerrno>
 #include <cstring>
@@ -21,13 +26,65 @@ std::string absolutePath(const std::string& path)
 
 } // namespace
 
+namespace {
+
+// A file of a batch: what was found before it was read, and what reading it gave.
+struct Pending
+{
+    std::string given;
+    std::string path;
+    SourceStamp stamp;
+    std::optional<IncomingStroke> stroke;
+    std::string problem;
+};
+
+// Reads, packs and sums up one file; the problem when it is no signature.
+void readPending(Pending& p, SignatureRecord& record, const StrokeJudge& judge)
+{
+    const SignatureRead read = readSignature(p.path, record, FinalLink::Refuse);
+    if (!read) {
+        p.problem = read.reason;
+        return;
+    }
+    IncomingStroke& in = p.stroke.emplace();
+    in.path = p.path;
+    in.stamp = p.stamp;
+    in.digest = recordDigest(record);
+    in.packed = packRecord(record);
+    in.summary = summariseStroke(record, p.path);
+    if (judge)
+        judge(record, in.summary);
+}
+
+} // namespace
+
 TakeInTally takeInFiles(StrokeArchive& archive, const std::vector<std::string>& paths, const TakeInOptions& options)
 {
     TakeInTally tally;
+    const std::size_t batchSize = std::max<std::size_t>(options.batchSize, 1);
+    std::vector<Pending> pending;
+    pending.reserve(batchSize);
     std::vector<IncomingStroke> batch;
-    batch.reserve(options.batchSize);
-    SignatureRecord record;
+    batch.reserve(batchSize);
+
+    // The batch's files on the worker threads, then into the archive in one
+    // transaction, in the order given.
     const auto flush = [&] {
+        if (pending.empty())
+            return;
+        std::atomic<std::size_t> next{0};
+        runOnWorkerThreads(std::max(1, std::min<int>(options.jobs, static_cast<int>(pending.size()))), [&] {
+            SignatureRecord record;
+            for (std::size_t i; (i = next.fetch_add(1)) < pending.size();)
+                readPending(pending[i], record, options.judge);
+        });
+        for (Pending& p : pending) {
+            if (p.stroke)
+                batch.push_back(std::move(*p.stroke));
+            else
+                tally.unreadable.emplace_back(p.given, p.problem);
+        }
+        pending.clear();
         if (batch.empty())
             return;
         const std::size_t added = archive.addBatch(batch);
@@ -35,6 +92,7 @@ TakeInTally takeInFiles(StrokeArchive& archive, const std::vector<std::string>& 
         tally.known += batch.size() - added;
         batch.clear();
     };
+
     for (const std::string& given : paths) {
         if (options.stop && options.stop->load()) {
             tally.stopped = true;
@@ -47,8 +105,8 @@ TakeInTally takeInFiles(StrokeArchive& archive, const std::vector<std::string>& 
             continue;
         }
         if (!S_ISREG(st.st_mode)) {
-            tally.unreadable.emplace_back(given,
-                                          S_ISLNK(st.st_mode) ? "a symbolic link, not followed" : "not a regular file");
+            tally.unreadable.emplace_back(given, S_ISLNK(st.st_mode) ? "a symbolic link, not followed"
+                                                                      : "not a regular file");
             continue;
         }
         // Stamped before it is read: a file that changes in between is read
@@ -59,20 +117,8 @@ TakeInTally takeInFiles(StrokeArchive& archive, const std::vector<std::string>& 
             ++tally.unchanged;
             continue;
         }
-        const SignatureRead read = readSignature(path, record, FinalLink::Refuse);
-        if (!read) {
-            tally.unreadable.emplace_back(given, read.reason);
-            continue;
-        }
-        IncomingStroke& in = batch.emplace_back();
-        in.path = path;
-        in.stamp = stamp;
-        in.digest = recordDigest(record);
-        in.packed = packRecord(record);
-        in.summary = summariseStroke(record, path);
-        if (options.judge)
-            options.judge(record, in.summary);
-        if (batch.size() >= options.batchSize)
+        pending.push_back({given, path, stamp, std::nullopt, {}});
+        if (pending.size() >= batchSize)
             flush();
     }
     flush();

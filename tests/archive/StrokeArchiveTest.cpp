@@ -79,6 +79,7 @@ TEST_P(ArchiveTest, TakingInTwiceAddsNothingAndReadsOnlyWhatChanged)
     auto archive = open();
     TakeInOptions small;
     small.batchSize = 7;
+    small.jobs = 3; // read on threads, taken in in the order given
     const TakeInTally first = takeInFiles(*archive, paths, small);
     EXPECT_EQ(first.added, 30u);
     EXPECT_TRUE(first.unreadable.empty());

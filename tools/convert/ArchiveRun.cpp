@@ -45,6 +45,7 @@ bool takeInPass(StrokeArchive& archive, const ArchiveRequest& request, const std
                 bool stamped)
 {
     TakeInOptions options;
+    options.jobs = request.jobs;
     options.stop = catchStopSignals();
     if (request.reference)
         options.judge = judgeAgainst(request.reference);

@@ -15,6 +15,7 @@ struct ArchiveRequest
     std::string address;
     std::shared_ptr<const Reference> reference; // verdicts taken in, or the summary's columns
     ArchiveFilter filter;                       // --from, --to, --job
+    int jobs = 1;                               // threads that read the files taken in
 };
 
 // A date given to --from or --to: "YYYY-MM-DD" or "YYYY-MM-DD HH:MM[:SS]",

@@ -88,7 +88,7 @@ void printUsage(std::FILE* to)
                  "       %s (--summary OUT.csv | --stats)... [--reference REF] [-j N] (FILE... | --watch DIR --once)\n"
                  "       %s --learn-reference REF [--sigma K] [--margin PCT] [--angle-tolerance DEG]\n"
                  "                       (FILE... | --watch DIR --once)\n"
-                 "       %s --archive ADDRESS --take-in [--reference REF]\n"
+                 "       %s --archive ADDRESS --take-in [--reference REF] [-j N]\n"
                  "                       (FILE... | --watch DIR [--subfolders] (--once | --every MINUTES))\n"
                  "       %s --archive ADDRESS (--summary OUT.csv [--reference REF] | --extract DIR)\n"
                  "                       [--from DATE] [--to DATE] [--job TEXT]\n"
@@ -303,6 +303,7 @@ int runArchiveCommand(CommandLine& cmd, int argc, char** argv)
         return usageError("--archive goes with --take-in, --summary or --extract");
     if (cmd.bandOptions)
         return usageError("--sigma, --margin and --angle-tolerance go with --learn-reference");
+    cmd.archive.jobs = cmd.options.jobs;
     const int actions = int(cmd.takeIn) + int(!cmd.summary.output.empty()) + int(cmd.extractDir != nullptr);
     if (actions != 1)
         return usageError("--archive takes one of --take-in, --summary and --extract");

@@ -12,6 +12,9 @@ struct TakeInOptions
 {
     // Files read before their strokes go into the archive in one transaction.
     std::size_t batchSize = 256;
+    // Threads that read, pack and sum up the files of a batch; the archive is
+    // written from the calling thread only.
+    int jobs = 1;
     // Set by a stop signal: the run ends between two batches.
     const std::atomic<bool>* stop = nullptr;
     // The verdicts against a reference, kept with each new stroke.
