@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <optional>
 
 #include <cerrno>
@@ -62,65 +63,87 @@ TakeInTally takeInFiles(StrokeArchive& archive, const std::vector<std::string>& 
 {
     TakeInTally tally;
     const std::size_t batchSize = std::max<std::size_t>(options.batchSize, 1);
-    std::vector<Pending> pending;
-    pending.reserve(batchSize);
-    std::vector<IncomingStroke> batch;
-    batch.reserve(batchSize);
+    std::vector<Pending> collecting; // found, not yet read
+    std::vector<Pending> inFlight;   // being read on other threads
+    std::future<void> reading;
+    collecting.reserve(batchSize);
 
-    // The batch's files on the worker threads, then into the archive in one
-    // transaction, in the order given.
-    const auto flush = [&] {
-        if (pending.empty())
-            return;
-        std::atomic<std::size_t> next{0};
-        runOnWorkerThreads(std::max(1, std::min<int>(options.jobs, static_cast<int>(pending.size()))), [&] {
-            SignatureRecord record;
-            for (std::size_t i; (i = next.fetch_add(1)) < pending.size();)
-                readPending(pending[i], record, options.judge);
-        });
-        for (Pending& p : pending) {
+    // A batch into the archive, in one transaction, in the order given.
+    const auto write = [&](std::vector<Pending>& read) {
+        std::vector<IncomingStroke> batch;
+        batch.reserve(read.size());
+        for (Pending& p : read) {
             if (p.stroke)
                 batch.push_back(std::move(*p.stroke));
             else
                 tally.unreadable.emplace_back(p.given, p.problem);
         }
-        pending.clear();
+        read.clear();
         if (batch.empty())
             return;
         const std::size_t added = archive.addBatch(batch);
         tally.added += added;
         tally.known += batch.size() - added;
-        batch.clear();
+    };
+    // The batch collected is read while the one read before is written.
+    const auto nextBatch = [&] {
+        std::vector<Pending> read;
+        if (reading.valid()) {
+            reading.get();
+            read.swap(inFlight);
+        }
+        inFlight.swap(collecting);
+        reading = std::async(std::launch::async, [&inFlight, &options] {
+            std::atomic<std::size_t> next{0};
+            runOnWorkerThreads(std::max(1, std::min<int>(options.jobs, static_cast<int>(inFlight.size()))), [&] {
+                SignatureRecord record;
+                for (std::size_t i; (i = next.fetch_add(1)) < inFlight.size();)
+                    readPending(inFlight[i], record, options.judge);
+            });
+        });
+        write(read);
     };
 
-    for (const std::string& given : paths) {
-        if (options.stop && options.stop->load()) {
-            tally.stopped = true;
-            break;
+    try {
+        for (const std::string& given : paths) {
+            if (options.stop && options.stop->load()) {
+                tally.stopped = true;
+                break;
+            }
+            const std::string path = absolutePath(given);
+            struct stat st = {};
+            if (::lstat(path.c_str(), &st) != 0) {
+                tally.unreadable.emplace_back(given, std::strerror(errno));
+                continue;
+            }
+            if (!S_ISREG(st.st_mode)) {
+                tally.unreadable.emplace_back(given, S_ISLNK(st.st_mode) ? "a symbolic link, not followed"
+                                                                         : "not a regular file");
+                continue;
+            }
+            // Stamped before it is read: a file that changes in between is read
+            // again next time, never skipped with a stroke missed.
+            const SourceStamp stamp{static_cast<std::int64_t>(st.st_size),
+                                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+            if (archive.stampOf(path) == stamp) {
+                ++tally.unchanged;
+                continue;
+            }
+            collecting.push_back({given, path, stamp, std::nullopt, {}});
+            if (collecting.size() >= batchSize)
+                nextBatch();
         }
-        const std::string path = absolutePath(given);
-        struct stat st = {};
-        if (::lstat(path.c_str(), &st) != 0) {
-            tally.unreadable.emplace_back(given, std::strerror(errno));
-            continue;
+        if (!collecting.empty())
+            nextBatch();
+        if (reading.valid()) {
+            reading.get();
+            write(inFlight);
         }
-        if (!S_ISREG(st.st_mode)) {
-            tally.unreadable.emplace_back(given, S_ISLNK(st.st_mode) ? "a symbolic link, not followed"
-                                                                      : "not a regular file");
-            continue;
-        }
-        // Stamped before it is read: a file that changes in between is read
-        // again next time, never skipped with a stroke missed.
-        const SourceStamp stamp{static_cast<std::int64_t>(st.st_size),
-                                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-        if (archive.stampOf(path) == stamp) {
-            ++tally.unchanged;
-            continue;
-        }
-        pending.push_back({given, path, stamp, std::nullopt, {}});
-        if (pending.size() >= batchSize)
-            flush();
+    } catch (...) {
+        // The reading thread uses what this frame holds: it ends first.
+        if (reading.valid())
+            reading.wait();
+        throw;
     }
-    flush();
     return tally;
 }

@@ -182,10 +182,12 @@ TEST_P(ArchiveTest, ARunKilledWhileTakingInLeavesWholeBatchesAndTheNextRunComple
     });
     ASSERT_EQ(died, -1);
     auto archive = open();
-    EXPECT_EQ(archive->strokeCount(), 30);
+    // The batch written while the fourth was read may or may not have made it.
+    const std::int64_t kept = archive->strokeCount();
+    EXPECT_TRUE(kept == 20 || kept == 30) << kept;
     const TakeInTally rest = takeInFiles(*archive, paths, {});
-    EXPECT_EQ(rest.added, 30u);
-    EXPECT_EQ(rest.unchanged, 30u);
+    EXPECT_EQ(rest.added, static_cast<std::size_t>(60 - kept));
+    EXPECT_EQ(rest.unchanged, static_cast<std::size_t>(kept));
     EXPECT_EQ(archive->strokeCount(), 60);
     std::vector<std::string> records = recordsIn(*archive);
     std::sort(records.begin(), records.end());
