@@ -111,5 +111,11 @@ void SqliteConnection::execute(const std::string& sql)
 
 std::unique_ptr<SqlStatement> SqliteConnection::prepare(const std::string& sql)
 {
-    return std::make_unique<SqliteStatement>(m_db, m_path, sql);
+    // "$2" is a name to SQLite, numbered by where it first appears; "?2" is
+    // the second parameter wherever it stands, as "$2" is to PostgreSQL.
+    std::string numbered = sql;
+    for (std::size_t i = 0; i + 1 < numbered.size(); ++i)
+        if (numbered[i] == '$' && numbered[i + 1] >= '0' && numbered[i + 1] <= '9')
+            numbered[i] = '?';
+    return std::make_unique<SqliteStatement>(m_db, m_path, numbered);
 }

@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::string_view Application = "Quorvex Dravel stroke archive";
 
+// The time_order of a stroke without a time: after every stroke with one.
+constexpr std::int64_t NoTime = std::int64_t{1} << 62;
+
 // The same tables on both engines; only the key and byte columns differ.
 std::string schemaSql(SqlEngine engine)
 {
@@ -29,8 +32,9 @@ std::string schemaSql(SqlEngine engine)
            " NOT NULL UNIQUE," // SHA-256 of the record: which stroke it is
            " record " +
            bytes +
-           " NOT NULL,"           // the record, zstd
-           " recorded_at BIGINT," // seconds; NULL when the record's texts hold no time
+           " NOT NULL,"                   // the record, zstd
+           " recorded_at BIGINT,"         // seconds; NULL when the record's texts hold no time
+           " time_order BIGINT NOT NULL," // recorded_at, or after every time when there is none
            " stroke_count BIGINT NOT NULL,"
            " job TEXT NOT NULL,"
            " mode TEXT NOT NULL,"
@@ -42,8 +46,9 @@ std::string schemaSql(SqlEngine engine)
            " source_modified BIGINT NOT NULL," // nanoseconds since 1970
            " taken_at BIGINT NOT NULL"         // seconds since 1970
            ");"
-           "CREATE INDEX strokes_order ON strokes (recorded_at, stroke_count, source_path);"
-           "CREATE INDEX strokes_job ON strokes (job, recorded_at);"
+           // The window's order and its job filter, each read straight off an index.
+           "CREATE INDEX strokes_order ON strokes (time_order, stroke_count, source_path, id);"
+           "CREATE INDEX strokes_job ON strokes (job, time_order, stroke_count, source_path, id);"
            // The last stamp of every path taken in, so unchanged files are not read again.
            "CREATE TABLE sources (path TEXT PRIMARY KEY, size BIGINT NOT NULL, modified BIGINT NOT NULL,"
            " stroke_id BIGINT NOT NULL REFERENCES strokes (id));";
@@ -70,7 +75,8 @@ struct Where
     std::function<void(SqlStatement&)> bind;
 };
 
-Where whereOf(const ArchiveFilter& filter)
+// The conditions of filter as parameters $1, $2, ...; their number in count.
+Where whereOf(const ArchiveFilter& filter, int* count = nullptr)
 {
     std::string sql;
     int n = 0;
@@ -80,11 +86,15 @@ Where whereOf(const ArchiveFilter& filter)
         sql += "$" + std::to_string(++n);
     };
     if (filter.from)
-        add("recorded_at >= ");
+        add("time_order >= ");
     if (filter.to)
-        add("recorded_at <= ");
+        add("time_order <= ");
     if (!filter.job.empty())
         add("job = ");
+    if (!filter.mode.empty())
+        add("mode = ");
+    if (count)
+        *count = n;
     return {sql, [filter](SqlStatement& s) {
                 int k = 0;
                 if (filter.from)
@@ -93,6 +103,8 @@ Where whereOf(const ArchiveFilter& filter)
                     s.bind(++k, *filter.to);
                 if (!filter.job.empty())
                     s.bind(++k, std::string_view(filter.job));
+                if (!filter.mode.empty())
+                    s.bind(++k, std::string_view(filter.mode));
             }};
 }
 
@@ -200,8 +212,9 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
     SqlTransaction transaction(*m_db);
     const std::unique_ptr<SqlStatement> insert = m_db->prepare(
         "INSERT INTO strokes (digest, record, recorded_at, stroke_count, job, mode, peak1, peak2, peak3, peak4,"
-        " status1, status2, status3, status4, envelope, source_path, source_size, source_modified, taken_at)"
-        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19)"
+        " status1, status2, status3, status4, envelope, source_path, source_size, source_modified, taken_at,"
+        " time_order)"
+        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20)"
         " ON CONFLICT (digest) DO NOTHING RETURNING id");
     const std::unique_ptr<SqlStatement> known = m_db->prepare("SELECT id FROM strokes WHERE digest = $1");
     const std::unique_ptr<SqlStatement> source =
@@ -231,6 +244,7 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
         insert->bind(17, stroke.stamp.size);
         insert->bind(18, stroke.stamp.modifiedNs);
         insert->bind(19, takenAt);
+        insert->bind(20, s.timestamp.value_or(NoTime));
         std::int64_t id = 0;
         if (insert->next()) {
             id = insert->integer(0);
@@ -270,7 +284,7 @@ void StrokeArchive::forEachStroke(const ArchiveFilter& filter,
     const Where where = whereOf(filter);
     const std::unique_ptr<SqlStatement> strokes =
         m_db->prepare("SELECT record, source_path, source_size, source_modified FROM strokes" + where.sql +
-                      " ORDER BY recorded_at IS NULL, recorded_at, stroke_count, source_path");
+                      " ORDER BY time_order, stroke_count, source_path");
     where.bind(*strokes);
     SignatureRecord record;
     while (strokes->next()) {
@@ -280,6 +294,120 @@ void StrokeArchive::forEachStroke(const ArchiveFilter& filter,
         if (!visit(source, record))
             return;
     }
+}
+
+namespace {
+
+std::string orderSql(RowOrder order, bool descending)
+{
+    const char* way = descending ? " DESC" : "";
+    const auto by = [way](const std::string& column) {
+        // Strokes without the value come last either way.
+        return column + " IS NULL, " + column + way;
+    };
+    switch (order) {
+    case RowOrder::Time:
+        return std::string("time_order") + way + ", stroke_count" + way + ", source_path" + way + ", id" + way;
+    case RowOrder::StrokeCount:
+        return std::string("stroke_count") + way + ", id" + way;
+    case RowOrder::Job:
+        return std::string("job") + way + ", id" + way;
+    default:
+        return by("peak" + std::to_string(static_cast<int>(order) - static_cast<int>(RowOrder::Peak1) + 1)) + ", id" +
+               way;
+    }
+}
+
+std::optional<double> optionalReal(const SqlStatement& s, int column)
+{
+    return s.isNull(column) ? std::nullopt : std::optional<double>(s.real(column));
+}
+
+} // namespace
+
+std::vector<ArchivedRow> StrokeArchive::rows(const ArchiveFilter& filter, RowOrder order, bool descending,
+                                             std::int64_t limit, std::int64_t offset)
+{
+    int used = 0;
+    const Where where = whereOf(filter, &used);
+    const std::unique_ptr<SqlStatement> select =
+        m_db->prepare("SELECT id, source_path, recorded_at, stroke_count, job, mode, peak1, peak2, peak3, peak4,"
+                      " status1, status2, status3, status4, envelope FROM strokes" +
+                      where.sql + " ORDER BY " + orderSql(order, descending) + " LIMIT $" + std::to_string(used + 1) +
+                      " OFFSET $" + std::to_string(used + 2));
+    where.bind(*select);
+    select->bind(used + 1, limit);
+    select->bind(used + 2, offset);
+    std::vector<ArchivedRow> rows;
+    while (select->next()) {
+        ArchivedRow& row = rows.emplace_back();
+        row.id = select->integer(0);
+        row.path = select->text(1);
+        if (!select->isNull(2))
+            row.timestamp = select->integer(2);
+        row.strokeCount = select->integer(3);
+        row.job = select->text(4);
+        row.mode = select->text(5);
+        for (int c = 0; c < 4; ++c) {
+            row.peaks[static_cast<std::size_t>(c)] = optionalReal(*select, 6 + c);
+            row.status[static_cast<std::size_t>(c)] = select->text(10 + c);
+        }
+        row.envelope = select->text(14);
+    }
+    return rows;
+}
+
+std::vector<EnvelopeBucket> StrokeArchive::envelope(const ArchiveFilter& filter, EnvelopeAxis axis, std::int64_t first,
+                                                    std::int64_t last, int buckets)
+{
+    std::vector<EnvelopeBucket> out;
+    if (last < first || buckets < 1)
+        return out;
+    const std::string x = axis == EnvelopeAxis::Time ? "time_order" : "stroke_count";
+    ArchiveFilter within = filter;
+    if (axis == EnvelopeAxis::Time) {
+        within.from = std::max(first, filter.from.value_or(first));
+        within.to = std::min(last, filter.to.value_or(last));
+    }
+    int used = 0;
+    const Where where = whereOf(within, &used);
+    const std::string p = "$" + std::to_string(used + 1);
+    const std::string q = "$" + std::to_string(used + 2);
+    const std::string r = "$" + std::to_string(used + 3);
+    std::string sql = "SELECT (" + x + " - CAST(" + p + " AS BIGINT)) * CAST(" + q + " AS BIGINT) / CAST(" + r +
+                      " AS BIGINT) AS bucket, count(*)";
+    for (int c = 1; c <= 4; ++c)
+        sql += ", min(peak" + std::to_string(c) + "), max(peak" + std::to_string(c) + ")";
+    sql += " FROM strokes" + where.sql + (where.sql.empty() ? " WHERE " : " AND ") + x + " BETWEEN " + p + " AND $" +
+           std::to_string(used + 4) + " GROUP BY bucket ORDER BY bucket";
+    const std::unique_ptr<SqlStatement> select = m_db->prepare(sql);
+    where.bind(*select);
+    select->bind(used + 1, first);
+    select->bind(used + 2, static_cast<std::int64_t>(buckets));
+    select->bind(used + 3, last - first + 1);
+    select->bind(used + 4, last);
+    while (select->next()) {
+        EnvelopeBucket& b = out.emplace_back();
+        b.bucket = select->integer(0);
+        b.strokes = select->integer(1);
+        for (std::size_t c = 0; c < 4; ++c) {
+            b.low[c] = optionalReal(*select, 2 + 2 * static_cast<int>(c));
+            b.high[c] = optionalReal(*select, 3 + 2 * static_cast<int>(c));
+        }
+    }
+    return out;
+}
+
+std::optional<SignatureRecord> StrokeArchive::record(std::int64_t id)
+{
+    const std::unique_ptr<SqlStatement> select = m_db->prepare("SELECT record FROM strokes WHERE id = $1");
+    select->bind(1, id);
+    if (!select->next())
+        return std::nullopt;
+    SignatureRecord out;
+    if (!unpackRecord(select->blob(0), out))
+        throw ArchiveError(shownAddress() + ": the record of stroke " + std::to_string(id) + " is damaged");
+    return out;
 }
 
 std::string defaultArchivePath()

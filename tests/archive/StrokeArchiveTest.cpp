@@ -141,7 +141,25 @@ TEST_P(ArchiveTest, TheSummaryFromTheArchiveIsTheSummaryFromTheFiles)
     EXPECT_EQ(summaryCsv(fromArchive), summaryCsv(fromFiles));
 }
 
-TEST_P(ArchiveTest, FiltersByTimeAndJobAreAnsweredByTheArchive)
+namespace {
+
+ArchiveFilter filterOf(std::optional<std::int64_t> from, std::optional<std::int64_t> to, std::string job = {},
+                       std::string mode = {})
+{
+    ArchiveFilter f;
+    f.from = from;
+    f.to = to;
+    f.job = std::move(job);
+    f.mode = std::move(mode);
+    return f;
+}
+
+} // namespace
+
+// What a window asks: counts, a page of rows in an order, the envelope of the
+// peaks over a chart's axis, one stroke's record. Checked against the
+// summaries of the same strokes.
+TEST_P(ArchiveTest, TheWindowsQuestionsAreAnsweredByTheArchive)
 {
     const std::vector<std::string> paths = makeFiles(50);
     auto archive = open();
@@ -154,13 +172,62 @@ TEST_P(ArchiveTest, FiltersByTimeAndJobAreAnsweredByTheArchive)
     ASSERT_EQ(all.size(), 50u);
     const std::int64_t from = *all[10].timestamp;
     const std::int64_t to = *all[19].timestamp;
-    EXPECT_EQ(archive->strokeCount({from, to, {}}), 10);
+    EXPECT_EQ(archive->strokeCount(filterOf(from, to)), 10);
     const std::string job = all[0].job;
-    const auto sameJob = std::count_if(all.begin(), all.end(), [&](const StrokeSummary& s) { return s.job == job; });
-    EXPECT_EQ(archive->strokeCount({std::nullopt, std::nullopt, job}), sameJob);
-    EXPECT_EQ(archive->strokeCount({std::nullopt, std::nullopt, "NO SUCH JOB"}), 0);
-    EXPECT_EQ(recordsIn(*archive, {from, to, job}).size(),
-              static_cast<std::size_t>(archive->strokeCount({from, to, job})));
+    const auto count = [&](const auto& keep) { return std::count_if(all.begin(), all.end(), keep); };
+    EXPECT_EQ(archive->strokeCount(filterOf({}, {}, job)), count([&](const StrokeSummary& s) { return s.job == job; }));
+    EXPECT_EQ(archive->strokeCount(filterOf({}, {}, "NO SUCH JOB")), 0);
+    EXPECT_EQ(archive->strokeCount(filterOf({}, {}, {}, "SETUP")),
+              count([](const StrokeSummary& s) { return s.mode == "SETUP"; }));
+
+    // Pages in time order follow on from each other, as the summary orders them.
+    const std::vector<ArchivedRow> firstPage = archive->rows({}, RowOrder::Time, false, 20);
+    const std::vector<ArchivedRow> nextPage = archive->rows({}, RowOrder::Time, false, 20, 20);
+    ASSERT_EQ(firstPage.size(), 20u);
+    ASSERT_EQ(nextPage.size(), 20u);
+    for (std::size_t i = 0; i < 20; ++i) {
+        EXPECT_EQ(firstPage[i].path, all[i].path);
+        EXPECT_EQ(nextPage[i].path, all[20 + i].path);
+        EXPECT_EQ(firstPage[i].timestamp, all[i].timestamp);
+        EXPECT_EQ(firstPage[i].job, all[i].job);
+        EXPECT_EQ(firstPage[i].status[1], std::string(limitStatusText(all[i].channels[1].status)));
+    }
+    // By a peak, highest first.
+    const std::vector<ArchivedRow> byPeak = archive->rows({}, RowOrder::Peak3, true, 50);
+    ASSERT_EQ(byPeak.size(), 50u);
+    for (std::size_t i = 1; i < byPeak.size(); ++i)
+        EXPECT_GE(*byPeak[i - 1].peaks[2], *byPeak[i].peaks[2]);
+    const auto highest = std::max_element(
+        all.begin(), all.end(), [](const auto& a, const auto& b) { return a.channels[2].peak < b.channels[2].peak; });
+    EXPECT_FLOAT_EQ(static_cast<float>(*byPeak[0].peaks[2]), highest->channels[2].peak);
+
+    // Ten buckets over the strokes' time: every stroke in one, each bucket's
+    // extremes those of its strokes.
+    const std::int64_t first = *all.front().timestamp;
+    const std::int64_t last = *all.back().timestamp;
+    const std::vector<EnvelopeBucket> buckets = archive->envelope({}, EnvelopeAxis::Time, first, last, 10);
+    std::int64_t strokes = 0;
+    for (const EnvelopeBucket& b : buckets) {
+        strokes += b.strokes;
+        float low = 1e30f;
+        float high = -1e30f;
+        for (const StrokeSummary& s : all) {
+            if ((*s.timestamp - first) * 10 / (last - first + 1) == b.bucket) {
+                low = std::min(low, s.channels[0].peak);
+                high = std::max(high, s.channels[0].peak);
+            }
+        }
+        EXPECT_FLOAT_EQ(static_cast<float>(*b.low[0]), low) << b.bucket;
+        EXPECT_FLOAT_EQ(static_cast<float>(*b.high[0]), high) << b.bucket;
+    }
+    EXPECT_EQ(strokes, 50);
+    EXPECT_EQ(archive->envelope(filterOf({}, {}, job), EnvelopeAxis::StrokeCount, 0, 1'000'000'000, 4).size() > 0,
+              true);
+
+    const std::optional<SignatureRecord> one = archive->record(firstPage[3].id);
+    ASSERT_TRUE(one.has_value());
+    EXPECT_TRUE(bytesOf(*one) == readWholeFile(firstPage[3].path));
+    EXPECT_FALSE(archive->record(-1).has_value());
 }
 
 TEST_P(ArchiveTest, ARunKilledWhileTakingInLeavesWholeBatchesAndTheNextRunCompletesIt)

@@ -8,8 +8,9 @@
 #include <string_view>
 
 // The little of SQL the archive needs, over either engine: statements with
-// parameters $1, $2, ... (each used in order), rows read one at a time,
-// transactions. The archive's queries are written once against this.
+// parameters $1, $2, ... (numbered, used anywhere and more than once; no "$"
+// in the statements' own texts), rows read one at a time, transactions. The archive's queries are written once against
+// this.
 
 // Anything the database refused or could not do; the text names the
 // operation and the engine's reason, never a password.

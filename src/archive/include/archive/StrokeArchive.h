@@ -4,12 +4,14 @@
 #include "archive/SqlConnection.h"
 #include "signature/SignatureRecord.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // A file as it was when last taken in: the same size and modification time
 // mean it holds the same stroke and need not be read again.
@@ -28,7 +30,38 @@ struct ArchiveFilter
     std::optional<std::int64_t> from;
     std::optional<std::int64_t> to;
     std::string job;
+    std::string mode;
 };
+
+// A stroke as the archive's table holds it, for a window's rows: its record
+// stays in the archive until it is asked for.
+struct ArchivedRow
+{
+    std::int64_t id = 0;
+    std::string path;
+    std::optional<std::int64_t> timestamp;
+    std::int64_t strokeCount = 0;
+    std::string job;
+    std::string mode;
+    std::array<std::optional<double>, 4> peaks; // none for a peak that is no number
+    std::array<std::string, 4> status;          // OK, HIGH, LOW, NO LIMIT, NO PEAK
+    std::string envelope;                       // against the reference it was taken in with
+};
+
+// The orders rows can be asked in; every one ends in the stroke's id, so a
+// page follows on from the page before.
+enum class RowOrder { Time, StrokeCount, Job, Peak1, Peak2, Peak3, Peak4 };
+
+// The strokes of one stretch of a chart's x axis (recorded time or stroke
+// count): how many, and each channel's lowest and highest peak.
+struct EnvelopeBucket
+{
+    std::int64_t bucket = 0; // 0 .. buckets - 1, from the axis's start
+    std::int64_t strokes = 0;
+    std::array<std::optional<double>, 4> low;
+    std::array<std::optional<double>, 4> high;
+};
+enum class EnvelopeAxis { Time, StrokeCount };
 
 // One stroke read from a file and made ready for the archive.
 struct IncomingStroke
@@ -81,6 +114,18 @@ public:
     // record that cannot be unpacked.
     void forEachStroke(const ArchiveFilter& filter,
                        const std::function<bool(const ArchivedSource&, const SignatureRecord&)>& visit);
+
+    // At most limit rows filter asks for, from offset on, in order (descending
+    // when asked); answered by the database, not by reading every row.
+    std::vector<ArchivedRow> rows(const ArchiveFilter& filter, RowOrder order, bool descending, std::int64_t limit,
+                                  std::int64_t offset = 0);
+    // The peaks filter asks for, gathered into buckets equal stretches of
+    // axis from first to last (both included); only buckets that hold a
+    // stroke are returned, in order. Strokes without a time are on no time axis.
+    std::vector<EnvelopeBucket> envelope(const ArchiveFilter& filter, EnvelopeAxis axis, std::int64_t first,
+                                         std::int64_t last, int buckets);
+    // The record of the stroke id, or none.
+    std::optional<SignatureRecord> record(std::int64_t id);
 
 private:
     void prepareSchema();
