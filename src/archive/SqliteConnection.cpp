@@ -81,8 +81,10 @@ private:
 
 SqliteConnection::SqliteConnection(const std::string& path) : m_path(path)
 {
-    // No URI names, no shared cache: the path is a file and nothing else.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    // No URI names, no shared cache: the path is a file and nothing else; and
+    // no symbolic link, which someone may have planted in a shared folder to
+    // have the archive written into a file of their choosing.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);

@@ -323,6 +323,16 @@ TEST(ArchiveFile, AFileThatIsNoArchiveIsRefusedUntouched)
     EXPECT_EQ(readWholeFile(garbage), std::string(4096, 'x'));
 }
 
+TEST(ArchiveFile, ALinkAtTheArchivesNameIsNotFollowed)
+{
+    TempDir dir;
+    const std::string victim = dir.file("empty-file-of-another");
+    writeWholeFile(victim, "");
+    ASSERT_EQ(::symlink(victim.c_str(), dir.file("strokes.qdarchive").c_str()), 0);
+    EXPECT_THROW(StrokeArchive::open(dir.file("strokes.qdarchive")), ArchiveError);
+    EXPECT_EQ(readWholeFile(victim), ""); // an empty file would have taken the schema
+}
+
 TEST(ArchiveFile, OthersReadTheArchiveOnlyWhenTheUmaskLetsThem)
 {
     for (const mode_t mask : {mode_t{077}, mode_t{022}}) {
