@@ -175,6 +175,10 @@ void StrokeArchive::prepareSchema()
         m_db->execute("PRAGMA journal_mode = WAL");
         m_db->execute("PRAGMA synchronous = FULL");
         m_db->execute("PRAGMA foreign_keys = ON");
+        // The digests' index takes strokes in at random places: with the
+        // default 2 MiB of pages, a year's archive is read back from disk
+        // for every batch.
+        m_db->execute("PRAGMA cache_size = -65536");
     }
 }
 
