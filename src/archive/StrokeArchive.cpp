@@ -22,22 +22,15 @@ std::string schemaSql(SqlEngine engine)
     const bool sqlite = engine == SqlEngine::Sqlite;
     const std::string key = sqlite ? "INTEGER PRIMARY KEY" : "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
     const std::string bytes = sqlite ? "BLOB" : "BYTEA";
+    // A stroke's fields in one table, its record in another: a question over
+    // millions of strokes reads the fields' few pages, not the records'.
     return "CREATE TABLE archive_meta (name TEXT PRIMARY KEY, value TEXT NOT NULL);"
-           "CREATE TABLE strokes ("
-           " id " +
-           key +
-           ","
-           " digest " +
-           bytes +
-           " NOT NULL UNIQUE," // SHA-256 of the record: which stroke it is
-           " record " +
-           bytes +
-           " NOT NULL,"                   // the record, zstd
+           "CREATE TABLE strokes (id " +
+           key + ", digest " + bytes +
+           " NOT NULL UNIQUE,"            // SHA-256 of the record: which stroke it is
            " recorded_at BIGINT,"         // seconds; NULL when the record's texts hold no time
            " time_order BIGINT NOT NULL," // recorded_at, or after every time when there is none
-           " stroke_count BIGINT NOT NULL,"
-           " job TEXT NOT NULL,"
-           " mode TEXT NOT NULL,"
+           " stroke_count BIGINT NOT NULL, job TEXT NOT NULL, mode TEXT NOT NULL,"
            " peak1 DOUBLE PRECISION, peak2 DOUBLE PRECISION, peak3 DOUBLE PRECISION, peak4 DOUBLE PRECISION,"
            " status1 TEXT NOT NULL, status2 TEXT NOT NULL, status3 TEXT NOT NULL, status4 TEXT NOT NULL,"
            " envelope TEXT NOT NULL,"    // against the reference it was taken in with: '', OK, OUT
@@ -46,6 +39,9 @@ std::string schemaSql(SqlEngine engine)
            " source_modified BIGINT NOT NULL," // nanoseconds since 1970
            " taken_at BIGINT NOT NULL"         // seconds since 1970
            ");"
+           "CREATE TABLE records (stroke_id BIGINT PRIMARY KEY REFERENCES strokes (id), record " +
+           bytes +
+           " NOT NULL);" // zstd
            // The window's order and its job filter, each read straight off an index.
            "CREATE INDEX strokes_order ON strokes (time_order, stroke_count, source_path, id);"
            "CREATE INDEX strokes_job ON strokes (job, time_order, stroke_count, source_path, id);"
@@ -215,12 +211,13 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
 {
     SqlTransaction transaction(*m_db);
     const std::unique_ptr<SqlStatement> insert = m_db->prepare(
-        "INSERT INTO strokes (digest, record, recorded_at, stroke_count, job, mode, peak1, peak2, peak3, peak4,"
-        " status1, status2, status3, status4, envelope, source_path, source_size, source_modified, taken_at,"
-        " time_order)"
-        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20)"
+        "INSERT INTO strokes (digest, time_order, recorded_at, stroke_count, job, mode, peak1, peak2, peak3, peak4,"
+        " status1, status2, status3, status4, envelope, source_path, source_size, source_modified, taken_at)"
+        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19)"
         " ON CONFLICT (digest) DO NOTHING RETURNING id");
     const std::unique_ptr<SqlStatement> known = m_db->prepare("SELECT id FROM strokes WHERE digest = $1");
+    const std::unique_ptr<SqlStatement> record =
+        m_db->prepare("INSERT INTO records (stroke_id, record) VALUES ($1, $2)");
     const std::unique_ptr<SqlStatement> source =
         m_db->prepare("INSERT INTO sources (path, size, modified, stroke_id) VALUES ($1, $2, $3, $4)"
                       " ON CONFLICT (path) DO UPDATE SET size = excluded.size, modified = excluded.modified,"
@@ -231,7 +228,7 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
         const StrokeSummary& s = stroke.summary;
         insert->reset();
         insert->bindBlob(1, stroke.digest);
-        insert->bindBlob(2, stroke.packed);
+        insert->bind(2, s.timestamp.value_or(NoTime));
         if (s.timestamp)
             insert->bind(3, *s.timestamp);
         else
@@ -248,13 +245,16 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
         insert->bind(17, stroke.stamp.size);
         insert->bind(18, stroke.stamp.modifiedNs);
         insert->bind(19, takenAt);
-        insert->bind(20, s.timestamp.value_or(NoTime));
         std::int64_t id = 0;
         if (insert->next()) {
             id = insert->integer(0);
             ++added;
             while (insert->next()) {
             }
+            record->reset();
+            record->bind(1, id);
+            record->bindBlob(2, stroke.packed);
+            record->next();
         } else {
             known->reset();
             known->bindBlob(1, stroke.digest);
@@ -287,8 +287,9 @@ void StrokeArchive::forEachStroke(const ArchiveFilter& filter,
 {
     const Where where = whereOf(filter);
     const std::unique_ptr<SqlStatement> strokes =
-        m_db->prepare("SELECT record, source_path, source_size, source_modified FROM strokes" + where.sql +
-                      " ORDER BY time_order, stroke_count, source_path");
+        m_db->prepare("SELECT record, source_path, source_size, source_modified FROM strokes"
+                      " JOIN records ON records.stroke_id = strokes.id" +
+                      where.sql + " ORDER BY time_order, stroke_count, source_path");
     where.bind(*strokes);
     SignatureRecord record;
     while (strokes->next()) {
@@ -404,7 +405,7 @@ std::vector<EnvelopeBucket> StrokeArchive::envelope(const ArchiveFilter& filter,
 
 std::optional<SignatureRecord> StrokeArchive::record(std::int64_t id)
 {
-    const std::unique_ptr<SqlStatement> select = m_db->prepare("SELECT record FROM strokes WHERE id = $1");
+    const std::unique_ptr<SqlStatement> select = m_db->prepare("SELECT record FROM records WHERE stroke_id = $1");
     select->bind(1, id);
     if (!select->next())
         return std::nullopt;
