@@ -4,9 +4,12 @@
 #include "SqliteConnection.h"
 #include "archive/RecordPacking.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 
 namespace {
@@ -45,6 +48,12 @@ std::string schemaSql(SqlEngine engine)
            // The window's order and its job filter, each read straight off an index.
            "CREATE INDEX strokes_order ON strokes (time_order, stroke_count, source_path, id);"
            "CREATE INDEX strokes_job ON strokes (job, time_order, stroke_count, source_path, id);"
+           // Each hour's strokes of a job and mode, summed up as they are taken in:
+           // a chart of a year draws from these, not from millions of rows.
+           "CREATE TABLE hours (hour BIGINT NOT NULL, job TEXT NOT NULL, mode TEXT NOT NULL, strokes BIGINT NOT NULL,"
+           " low1 DOUBLE PRECISION, high1 DOUBLE PRECISION, low2 DOUBLE PRECISION, high2 DOUBLE PRECISION,"
+           " low3 DOUBLE PRECISION, high3 DOUBLE PRECISION, low4 DOUBLE PRECISION, high4 DOUBLE PRECISION,"
+           " PRIMARY KEY (hour, job, mode));"
            // The last stamp of every path taken in, so unchanged files are not read again.
            "CREATE TABLE sources (path TEXT PRIMARY KEY, size BIGINT NOT NULL, modified BIGINT NOT NULL,"
            " stroke_id BIGINT NOT NULL REFERENCES strokes (id));";
@@ -109,7 +118,48 @@ bool isServerAddress(const std::string& address)
     return address.starts_with("postgresql://") || address.starts_with("postgres://");
 }
 
+std::int64_t floorHour(std::int64_t seconds)
+{
+    return seconds >= 0 ? seconds / 3600 : -((-seconds + 3599) / 3600);
+}
+
+void bindOptional(SqlStatement& s, int index, const std::optional<double>& value)
+{
+    if (value)
+        s.bind(index, *value);
+    else
+        s.bindNull(index);
+}
+
 } // namespace
+
+// One hour's strokes of one job and mode.
+struct StrokeArchive::HourKey
+{
+    std::int64_t hour;
+    std::string job;
+    std::string mode;
+    auto operator<=>(const HourKey&) const = default;
+};
+
+struct StrokeArchive::HourFigures
+{
+    std::int64_t strokes = 0;
+    std::array<std::optional<double>, 4> low;
+    std::array<std::optional<double>, 4> high;
+
+    void add(const StrokeSummary& s)
+    {
+        ++strokes;
+        for (std::size_t c = 0; c < 4; ++c) {
+            const double peak = s.channels[c].peak;
+            if (!std::isfinite(peak))
+                continue;
+            low[c] = low[c] ? std::min(*low[c], peak) : peak;
+            high[c] = high[c] ? std::max(*high[c], peak) : peak;
+        }
+    }
+};
 
 std::unique_ptr<StrokeArchive> StrokeArchive::open(const std::string& address)
 {
@@ -224,6 +274,7 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
                       " stroke_id = excluded.stroke_id");
     const std::int64_t takenAt = now();
     std::size_t added = 0;
+    std::map<HourKey, HourFigures> hours;
     for (const IncomingStroke& stroke : batch) {
         const StrokeSummary& s = stroke.summary;
         insert->reset();
@@ -255,6 +306,8 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
             record->bind(1, id);
             record->bindBlob(2, stroke.packed);
             record->next();
+            if (s.timestamp)
+                hours[{floorHour(*s.timestamp), s.job, s.mode}].add(s);
         } else {
             known->reset();
             known->bindBlob(1, stroke.digest);
@@ -270,8 +323,40 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
         source->bind(4, id);
         source->next();
     }
+    addHours(hours);
     transaction.commit();
     return added;
+}
+
+void StrokeArchive::addHours(const std::map<HourKey, HourFigures>& hours)
+{
+    // The smaller of two values either of which may be none; the engines
+    // spell it differently.
+    const std::string least = m_db->engine() == SqlEngine::Sqlite ? "min" : "LEAST";
+    const std::string greatest = m_db->engine() == SqlEngine::Sqlite ? "max" : "GREATEST";
+    std::string sql = "INSERT INTO hours (hour, job, mode, strokes, low1, high1, low2, high2, low3, high3, low4, high4)"
+                      " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)"
+                      " ON CONFLICT (hour, job, mode) DO UPDATE SET strokes = hours.strokes + excluded.strokes";
+    for (int c = 1; c <= 4; ++c) {
+        for (const auto& [name, pick] : {std::pair{"low", least}, std::pair{"high", greatest}}) {
+            const std::string column = name + std::to_string(c);
+            sql += ", " + column + " = " + pick + "(COALESCE(hours." + column + ", excluded." + column +
+                   "), COALESCE(excluded." + column + ", hours." + column + "))";
+        }
+    }
+    const std::unique_ptr<SqlStatement> upsert = m_db->prepare(sql);
+    for (const auto& [key, figures] : hours) {
+        upsert->reset();
+        upsert->bind(1, key.hour);
+        upsert->bind(2, std::string_view(key.job));
+        upsert->bind(3, std::string_view(key.mode));
+        upsert->bind(4, figures.strokes);
+        for (std::size_t c = 0; c < 4; ++c) {
+            bindOptional(*upsert, 5 + 2 * static_cast<int>(c), figures.low[c]);
+            bindOptional(*upsert, 6 + 2 * static_cast<int>(c), figures.high[c]);
+        }
+        upsert->next();
+    }
 }
 
 std::int64_t StrokeArchive::strokeCount(const ArchiveFilter& filter)
@@ -368,6 +453,8 @@ std::vector<EnvelopeBucket> StrokeArchive::envelope(const ArchiveFilter& filter,
     std::vector<EnvelopeBucket> out;
     if (last < first || buckets < 1)
         return out;
+    if (axis == EnvelopeAxis::Time && (last - first + 1) / buckets >= 3600)
+        return hourEnvelope(filter, first, last, buckets);
     const std::string x = axis == EnvelopeAxis::Time ? "time_order" : "stroke_count";
     ArchiveFilter within = filter;
     if (axis == EnvelopeAxis::Time) {
@@ -391,6 +478,45 @@ std::vector<EnvelopeBucket> StrokeArchive::envelope(const ArchiveFilter& filter,
     select->bind(used + 2, static_cast<std::int64_t>(buckets));
     select->bind(used + 3, last - first + 1);
     select->bind(used + 4, last);
+    while (select->next()) {
+        EnvelopeBucket& b = out.emplace_back();
+        b.bucket = select->integer(0);
+        b.strokes = select->integer(1);
+        for (std::size_t c = 0; c < 4; ++c) {
+            b.low[c] = optionalReal(*select, 2 + 2 * static_cast<int>(c));
+            b.high[c] = optionalReal(*select, 3 + 2 * static_cast<int>(c));
+        }
+    }
+    return out;
+}
+
+std::vector<EnvelopeBucket> StrokeArchive::hourEnvelope(const ArchiveFilter& filter, std::int64_t first,
+                                                        std::int64_t last, int buckets)
+{
+    // A column an hour wide or wider: each hour's figures count in the
+    // column its start falls in.
+    const std::int64_t from = std::max(first, filter.from.value_or(first));
+    const std::int64_t to = std::min(last, filter.to.value_or(last));
+    ArchiveFilter kind;
+    kind.job = filter.job;
+    kind.mode = filter.mode;
+    int used = 0;
+    const Where where = whereOf(kind, &used);
+    const auto param = [used](int k) { return "$" + std::to_string(used + k); };
+    std::string sql = "SELECT (hour * 3600 - CAST(" + param(1) + " AS BIGINT)) * CAST(" + param(2) +
+                      " AS BIGINT) / CAST(" + param(3) + " AS BIGINT) AS bucket, sum(strokes)";
+    for (int c = 1; c <= 4; ++c)
+        sql += ", min(low" + std::to_string(c) + "), max(high" + std::to_string(c) + ")";
+    sql += " FROM hours" + where.sql + (where.sql.empty() ? " WHERE " : " AND ") + "hour BETWEEN " + param(4) +
+           " AND " + param(5) + " GROUP BY bucket ORDER BY bucket";
+    const std::unique_ptr<SqlStatement> select = m_db->prepare(sql);
+    where.bind(*select);
+    select->bind(used + 1, first);
+    select->bind(used + 2, static_cast<std::int64_t>(buckets));
+    select->bind(used + 3, last - first + 1);
+    select->bind(used + 4, -floorHour(-from)); // the first hour that starts in the range
+    select->bind(used + 5, floorHour(to));
+    std::vector<EnvelopeBucket> out;
     while (select->next()) {
         EnvelopeBucket& b = out.emplace_back();
         b.bucket = select->integer(0);

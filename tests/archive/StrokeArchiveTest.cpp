@@ -230,6 +230,59 @@ TEST_P(ArchiveTest, TheWindowsQuestionsAreAnsweredByTheArchive)
     EXPECT_FALSE(archive->record(-1).has_value());
 }
 
+// A chart of days or years draws from each hour's figures, summed up as the
+// strokes were taken in; they must say what the strokes say.
+TEST_P(ArchiveTest, AChartOfDaysDrawsFromTheHoursAsTheStrokesWouldDrawIt)
+{
+    std::vector<std::string> paths;
+    std::vector<StrokeSummary> strokes;
+    for (std::uint32_t i = 0; i < 48; ++i) {
+        SignatureRecord r = makeTrendSignature(i, 100);
+        char time[16];
+        std::snprintf(time, sizeof time, "%02u:%02u:00", i / 2, (i % 2) * 30); // two an hour over a day
+        r.setDateText("03/02/2026");
+        r.setTimeText(time);
+        r.setJobName(i % 3 == 0 ? "DIE 7" : "DIE 9");
+        r.setPeak(1, 50.0f + static_cast<float>((i * 37) % 23));
+        paths.push_back(m_files.file("H" + std::to_string(5000 + i)));
+        writeRecord(paths.back(), r);
+        strokes.push_back(summariseStroke(r, paths.back()));
+    }
+    auto archive = open();
+    takeInFiles(*archive, paths, {});
+    const std::int64_t day = *strokes.front().timestamp;
+    for (const std::string& job : {std::string(), std::string("DIE 7")}) {
+        // Four columns of six hours.
+        const std::vector<EnvelopeBucket> buckets =
+            archive->envelope(filterOf({}, {}, job), EnvelopeAxis::Time, day, day + 86399, 4);
+        ASSERT_EQ(buckets.size(), 4u) << job;
+        for (const EnvelopeBucket& b : buckets) {
+            std::int64_t count = 0;
+            float low = 1e30f;
+            float high = -1e30f;
+            for (const StrokeSummary& s : strokes) {
+                if ((*s.timestamp - day) / 21600 != b.bucket || (!job.empty() && s.job != job))
+                    continue;
+                ++count;
+                low = std::min(low, s.channels[1].peak);
+                high = std::max(high, s.channels[1].peak);
+            }
+            EXPECT_EQ(b.strokes, count) << job << " " << b.bucket;
+            EXPECT_FLOAT_EQ(static_cast<float>(*b.low[1]), low) << job << " " << b.bucket;
+            EXPECT_FLOAT_EQ(static_cast<float>(*b.high[1]), high) << job << " " << b.bucket;
+        }
+    }
+    // Read again (touched), nothing counts twice.
+    const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+    for (const std::string& path : paths)
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(takeInFiles(*archive, paths, {}).known, 48u);
+    std::int64_t total = 0;
+    for (const EnvelopeBucket& b : archive->envelope({}, EnvelopeAxis::Time, day, day + 86399, 4))
+        total += b.strokes;
+    EXPECT_EQ(total, 48);
+}
+
 TEST_P(ArchiveTest, ARunKilledWhileTakingInLeavesWholeBatchesAndTheNextRunCompletesIt)
 {
     const std::vector<std::string> paths = makeFiles(60);

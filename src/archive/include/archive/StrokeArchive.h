@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -121,7 +122,10 @@ public:
                                   std::int64_t offset = 0);
     // The peaks filter asks for, gathered into buckets equal stretches of
     // axis from first to last (both included); only buckets that hold a
-    // stroke are returned, in order. Strokes without a time are on no time axis.
+    // stroke are returned, in order. Strokes without a time are on no time
+    // axis. Buckets an hour wide or wider come from each hour's figures,
+    // summed up as strokes are taken in: a stroke counts in the bucket its
+    // hour begins in.
     std::vector<EnvelopeBucket> envelope(const ArchiveFilter& filter, EnvelopeAxis axis, std::int64_t first,
                                          std::int64_t last, int buckets);
     // The record of the stroke id, or none.
@@ -130,6 +134,11 @@ public:
 private:
     void prepareSchema();
     void createSchema();
+    struct HourKey;
+    struct HourFigures;
+    void addHours(const std::map<HourKey, HourFigures>& hours);
+    std::vector<EnvelopeBucket> hourEnvelope(const ArchiveFilter& filter, std::int64_t first, std::int64_t last,
+                                             int buckets);
 
     std::unique_ptr<SqlConnection> m_db;
     std::unique_ptr<SqlStatement> m_stampOf;
