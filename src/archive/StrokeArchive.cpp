@@ -123,6 +123,31 @@ std::int64_t floorHour(std::int64_t seconds)
     return seconds >= 0 ? seconds / 3600 : -((-seconds + 3599) / 3600);
 }
 
+// The stroke's fields as the insert into strokes takes them, $1 to $19.
+void bindStroke(SqlStatement& insert, const IncomingStroke& stroke, std::int64_t takenAt)
+{
+    const StrokeSummary& s = stroke.summary;
+    insert.reset();
+    insert.bindBlob(1, stroke.digest);
+    insert.bind(2, s.timestamp.value_or(NoTime));
+    if (s.timestamp)
+        insert.bind(3, *s.timestamp);
+    else
+        insert.bindNull(3);
+    insert.bind(4, static_cast<std::int64_t>(s.strokeCount));
+    insert.bind(5, std::string_view(s.job));
+    insert.bind(6, std::string_view(s.mode));
+    for (int c = 0; c < StrokeSummary::ChannelCount; ++c) {
+        bindPeak(insert, 7 + c, s.channels[static_cast<std::size_t>(c)].peak);
+        insert.bind(11 + c, limitStatusText(s.channels[static_cast<std::size_t>(c)].status));
+    }
+    insert.bind(15, s.shape ? envelopeStatusText(s.shape->overall()) : std::string_view());
+    insert.bind(16, std::string_view(stroke.path));
+    insert.bind(17, stroke.stamp.size);
+    insert.bind(18, stroke.stamp.modifiedNs);
+    insert.bind(19, takenAt);
+}
+
 void bindOptional(SqlStatement& s, int index, const std::optional<double>& value)
 {
     if (value)
@@ -277,25 +302,7 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
     std::map<HourKey, HourFigures> hours;
     for (const IncomingStroke& stroke : batch) {
         const StrokeSummary& s = stroke.summary;
-        insert->reset();
-        insert->bindBlob(1, stroke.digest);
-        insert->bind(2, s.timestamp.value_or(NoTime));
-        if (s.timestamp)
-            insert->bind(3, *s.timestamp);
-        else
-            insert->bindNull(3);
-        insert->bind(4, static_cast<std::int64_t>(s.strokeCount));
-        insert->bind(5, std::string_view(s.job));
-        insert->bind(6, std::string_view(s.mode));
-        for (int c = 0; c < StrokeSummary::ChannelCount; ++c) {
-            bindPeak(*insert, 7 + c, s.channels[static_cast<std::size_t>(c)].peak);
-            insert->bind(11 + c, limitStatusText(s.channels[static_cast<std::size_t>(c)].status));
-        }
-        insert->bind(15, s.shape ? envelopeStatusText(s.shape->overall()) : std::string_view());
-        insert->bind(16, std::string_view(stroke.path));
-        insert->bind(17, stroke.stamp.size);
-        insert->bind(18, stroke.stamp.modifiedNs);
-        insert->bind(19, takenAt);
+        bindStroke(*insert, stroke, takenAt);
         std::int64_t id = 0;
         if (insert->next()) {
             id = insert->integer(0);
@@ -340,8 +347,9 @@ void StrokeArchive::addHours(const std::map<HourKey, HourFigures>& hours)
     for (int c = 1; c <= 4; ++c) {
         for (const auto& [name, pick] : {std::pair{"low", least}, std::pair{"high", greatest}}) {
             const std::string column = name + std::to_string(c);
-            sql += ", " + column + " = " + pick + "(COALESCE(hours." + column + ", excluded." + column +
-                   "), COALESCE(excluded." + column + ", hours." + column + "))";
+            sql.append(", ").append(column).append(" = ").append(pick).append("(COALESCE(hours.").append(column);
+            sql.append(", excluded.").append(column).append("), COALESCE(excluded.").append(column);
+            sql.append(", hours.").append(column).append("))");
         }
     }
     const std::unique_ptr<SqlStatement> upsert = m_db->prepare(sql);
