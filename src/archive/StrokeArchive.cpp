@@ -80,6 +80,14 @@ struct Where
     std::function<void(SqlStatement&)> bind;
 };
 
+// "$n", the n-th parameter of a statement.
+std::string parameter(int n)
+{
+    std::string text(1, '$');
+    text.append(std::to_string(n));
+    return text;
+}
+
 // The conditions of filter as parameters $1, $2, ...; their number in count.
 Where whereOf(const ArchiveFilter& filter, int* count = nullptr)
 {
@@ -88,7 +96,7 @@ Where whereOf(const ArchiveFilter& filter, int* count = nullptr)
     const auto add = [&](const char* condition) {
         sql += sql.empty() ? " WHERE " : " AND ";
         sql += condition;
-        sql += "$" + std::to_string(++n);
+        sql += parameter(++n);
     };
     if (filter.from)
         add("time_order >= ");
@@ -471,9 +479,9 @@ std::vector<EnvelopeBucket> StrokeArchive::envelope(const ArchiveFilter& filter,
     }
     int used = 0;
     const Where where = whereOf(within, &used);
-    const std::string p = "$" + std::to_string(used + 1);
-    const std::string q = "$" + std::to_string(used + 2);
-    const std::string r = "$" + std::to_string(used + 3);
+    const std::string p = parameter(used + 1);
+    const std::string q = parameter(used + 2);
+    const std::string r = parameter(used + 3);
     std::string sql = "SELECT (" + x + " - CAST(" + p + " AS BIGINT)) * CAST(" + q + " AS BIGINT) / CAST(" + r +
                       " AS BIGINT) AS bucket, count(*)";
     for (int c = 1; c <= 4; ++c)
@@ -510,7 +518,7 @@ std::vector<EnvelopeBucket> StrokeArchive::hourEnvelope(const ArchiveFilter& fil
     kind.mode = filter.mode;
     int used = 0;
     const Where where = whereOf(kind, &used);
-    const auto param = [used](int k) { return "$" + std::to_string(used + k); };
+    const auto param = [used](int k) { return parameter(used + k); };
     std::string sql = "SELECT (hour * 3600 - CAST(" + param(1) + " AS BIGINT)) * CAST(" + param(2) +
                       " AS BIGINT) / CAST(" + param(3) + " AS BIGINT) AS bucket, sum(strokes)";
     for (int c = 1; c <= 4; ++c)
