@@ -429,6 +429,22 @@ std::optional<double> optionalReal(const SqlStatement& s, int column)
     return s.isNull(column) ? std::nullopt : std::optional<double>(s.real(column));
 }
 
+// The buckets a query gives as bucket, strokes, then each channel's low and high.
+std::vector<EnvelopeBucket> readBuckets(SqlStatement& select)
+{
+    std::vector<EnvelopeBucket> out;
+    while (select.next()) {
+        EnvelopeBucket& b = out.emplace_back();
+        b.bucket = select.integer(0);
+        b.strokes = select.integer(1);
+        for (std::size_t c = 0; c < 4; ++c) {
+            b.low[c] = optionalReal(select, 2 + 2 * static_cast<int>(c));
+            b.high[c] = optionalReal(select, 3 + 2 * static_cast<int>(c));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<ArchivedRow> StrokeArchive::rows(const ArchiveFilter& filter, RowOrder order, bool descending,
@@ -466,9 +482,8 @@ std::vector<ArchivedRow> StrokeArchive::rows(const ArchiveFilter& filter, RowOrd
 std::vector<EnvelopeBucket> StrokeArchive::envelope(const ArchiveFilter& filter, EnvelopeAxis axis, std::int64_t first,
                                                     std::int64_t last, int buckets)
 {
-    std::vector<EnvelopeBucket> out;
     if (last < first || buckets < 1)
-        return out;
+        return {};
     if (axis == EnvelopeAxis::Time && (last - first + 1) / buckets >= 3600)
         return hourEnvelope(filter, first, last, buckets);
     const std::string x = axis == EnvelopeAxis::Time ? "time_order" : "stroke_count";
@@ -494,16 +509,7 @@ std::vector<EnvelopeBucket> StrokeArchive::envelope(const ArchiveFilter& filter,
     select->bind(used + 2, static_cast<std::int64_t>(buckets));
     select->bind(used + 3, last - first + 1);
     select->bind(used + 4, last);
-    while (select->next()) {
-        EnvelopeBucket& b = out.emplace_back();
-        b.bucket = select->integer(0);
-        b.strokes = select->integer(1);
-        for (std::size_t c = 0; c < 4; ++c) {
-            b.low[c] = optionalReal(*select, 2 + 2 * static_cast<int>(c));
-            b.high[c] = optionalReal(*select, 3 + 2 * static_cast<int>(c));
-        }
-    }
-    return out;
+    return readBuckets(*select);
 }
 
 std::vector<EnvelopeBucket> StrokeArchive::hourEnvelope(const ArchiveFilter& filter, std::int64_t first,
@@ -532,17 +538,7 @@ std::vector<EnvelopeBucket> StrokeArchive::hourEnvelope(const ArchiveFilter& fil
     select->bind(used + 3, last - first + 1);
     select->bind(used + 4, -floorHour(-from)); // the first hour that starts in the range
     select->bind(used + 5, floorHour(to));
-    std::vector<EnvelopeBucket> out;
-    while (select->next()) {
-        EnvelopeBucket& b = out.emplace_back();
-        b.bucket = select->integer(0);
-        b.strokes = select->integer(1);
-        for (std::size_t c = 0; c < 4; ++c) {
-            b.low[c] = optionalReal(*select, 2 + 2 * static_cast<int>(c));
-            b.high[c] = optionalReal(*select, 3 + 2 * static_cast<int>(c));
-        }
-    }
-    return out;
+    return readBuckets(*select);
 }
 
 std::optional<SignatureRecord> StrokeArchive::record(std::int64_t id)

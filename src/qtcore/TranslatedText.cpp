@@ -6,22 +6,9 @@
 
 QString translatedText(const UserText& text)
 {
-    const QString format = QCoreApplication::translate(text.context, text.format);
-    // One pass, as english() does: a path holding "%2" is not filled in again.
-    QString out;
-    out.reserve(format.size());
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format[i];
-        if (c == QLatin1Char('%') && i + 1 < format.size() && format[i + 1] >= QLatin1Char('1') &&
-            format[i + 1] <= QLatin1Char('9')) {
-            const auto n = static_cast<std::size_t>(format[i + 1].unicode() - '1');
-            if (n < text.args.size()) {
-                out += fromPath(text.args[n]);
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
+    // The translated format filled in by the core's own rule (one pass: a
+    // path holding "%2" is not filled in again); the values are the file
+    // system's bytes, read back as every path is.
+    const QByteArray format = QCoreApplication::translate(text.context, text.format).toUtf8();
+    return fromPath(substitutePlaceholders(format.toStdString(), text.args));
 }

@@ -11,12 +11,10 @@
 #include "signature/SignatureListing.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -29,14 +27,6 @@ std::unique_ptr<StrokeArchive> openArchive(const ArchiveRequest& request)
         std::fprintf(stderr, "%s: %s\n", ConvertProgram, shownName(e.what()).c_str());
         return nullptr;
     }
-}
-
-std::string clockText()
-{
-    const std::time_t now = std::time(nullptr);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-    return text;
 }
 
 // One pass over paths; the counts on stderr. False when a file could not be
@@ -59,7 +49,7 @@ bool takeInPass(StrokeArchive& archive, const ArchiveRequest& request, const std
     for (const auto& [path, why] : tally.unreadable)
         std::fprintf(stderr, "%s: cannot read %s: %s\n", ConvertProgram, shownName(path).c_str(), why.c_str());
     std::fprintf(stderr, "%s%zu added, %zu already known, %zu unchanged, %zu unreadable%s\n",
-                 stamped ? (clockText() + " ").c_str() : "", tally.added, tally.known, tally.unchanged,
+                 stamped ? (timestamp() + " ").c_str() : "", tally.added, tally.known, tally.unchanged,
                  tally.unreadable.size(), tally.stopped ? " (stopped)" : "");
     return tally.unreadable.empty();
 }
@@ -125,19 +115,7 @@ int runArchiveTakeInFolder(const ArchiveRequest& request, const std::string& dir
         const bool listed = listFolder(dir, subfolders, paths);
         return takeInPass(*archive, request, paths, everyMinutes > 0) && listed;
     };
-    if (everyMinutes <= 0)
-        return endStatus(pass());
-    const auto interval = std::chrono::duration<double, std::ratio<60>>(everyMinutes);
-    bool ok = true;
-    while (stopSignalSeen() == 0) {
-        ok = pass() && ok;
-        const auto due =
-            std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(interval);
-        while (stopSignalSeen() == 0 && std::chrono::steady_clock::now() < due)
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                std::chrono::milliseconds(100), due - std::chrono::steady_clock::now()));
-    }
-    return endStatus(ok);
+    return endStatus(everyMinutes <= 0 ? pass() : repeatEvery(everyMinutes, pass));
 }
 
 int runArchiveSummary(const ArchiveRequest& request, const std::string& output)

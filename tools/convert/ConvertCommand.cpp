@@ -245,6 +245,33 @@ int runOnInputs(const CommandLine& cmd, int argc, char** argv, const char* what,
     return run(std::vector<std::string>(argv + optind, argv + argc));
 }
 
+// A stroke's name where the summary's belonged ("--summary H*"): a typo,
+// not a wish to lose the stroke. The usage error's status when it is one.
+std::optional<int> refuseStrokeAsSummary(const std::string& output)
+{
+    if (!holdsSignatureRecord(output))
+        return std::nullopt;
+    std::fprintf(stderr, "%s: %s holds a signature record; the summary is not written over it\n", ConvertProgram,
+                 shownName(output).c_str());
+    return 2;
+}
+
+// The reference named by --reference into reference; an unusable one is a
+// usage error, as nothing is read without it.
+std::optional<int> takeReference(const char* path, std::shared_ptr<const Reference>& reference)
+{
+    if (!path)
+        return std::nullopt;
+    ReferenceLoad load = loadReference(path);
+    if (!load.reference) {
+        std::fprintf(stderr, "%s: cannot use the reference %s: %s\n", ConvertProgram, shownName(path).c_str(),
+                     load.error.c_str());
+        return 2;
+    }
+    reference = std::make_shared<const Reference>(std::move(*load.reference));
+    return std::nullopt;
+}
+
 // --summary and --stats read, they write no reports.
 int runSummaryCommand(const CommandLine& cmd, int argc, char** argv)
 {
@@ -255,26 +282,13 @@ int runSummaryCommand(const CommandLine& cmd, int argc, char** argv)
     SummaryRequest request = cmd.summary;
     request.jobs = cmd.options.jobs;
     if (!request.output.empty()) {
-        // A stroke's name where the summary's belonged ("--summary H*"): a typo,
-        // not a wish to lose the stroke.
-        if (holdsSignatureRecord(request.output)) {
-            std::fprintf(stderr, "%s: %s holds a signature record; the summary is not written over it\n",
-                         ConvertProgram, shownName(request.output).c_str());
-            return 2;
-        }
+        if (auto bad = refuseStrokeAsSummary(request.output))
+            return *bad;
         if (request.stats && request.output == "-")
             return usageError("--summary - and --stats would both write to standard output");
     }
-    if (cmd.reference) {
-        // An unusable reference is a usage error: nothing is read without it.
-        ReferenceLoad load = loadReference(cmd.reference);
-        if (!load.reference) {
-            std::fprintf(stderr, "%s: cannot use the reference %s: %s\n", ConvertProgram,
-                         shownName(cmd.reference).c_str(), load.error.c_str());
-            return 2;
-        }
-        request.reference = std::make_shared<const Reference>(std::move(*load.reference));
-    }
+    if (auto bad = takeReference(cmd.reference, request.reference))
+        return *bad;
     return runOnInputs(
         cmd, argc, argv, "--summary and --stats",
         [&](const std::vector<std::string>& inputs) { return runSummary(inputs, request); },
@@ -307,15 +321,8 @@ int runArchiveCommand(CommandLine& cmd, int argc, char** argv)
     const int actions = int(cmd.takeIn) + int(!cmd.summary.output.empty()) + int(cmd.extractDir != nullptr);
     if (actions != 1)
         return usageError("--archive takes one of --take-in, --summary and --extract");
-    if (cmd.reference) {
-        ReferenceLoad load = loadReference(cmd.reference);
-        if (!load.reference) {
-            std::fprintf(stderr, "%s: cannot use the reference %s: %s\n", ConvertProgram,
-                         shownName(cmd.reference).c_str(), load.error.c_str());
-            return 2;
-        }
-        cmd.archive.reference = std::make_shared<const Reference>(std::move(*load.reference));
-    }
+    if (auto bad = takeReference(cmd.reference, cmd.archive.reference))
+        return *bad;
     if (!cmd.takeIn) {
         if (cmd.extractDir && cmd.reference)
             return usageError("--reference goes with --take-in or --summary");
@@ -325,11 +332,8 @@ int runArchiveCommand(CommandLine& cmd, int argc, char** argv)
             return usageError("no FILE may follow --summary or --extract with --archive", argv[optind]);
         if (cmd.extractDir)
             return runArchiveExtract(cmd.archive, cmd.extractDir);
-        if (holdsSignatureRecord(cmd.summary.output)) {
-            std::fprintf(stderr, "%s: %s holds a signature record; the summary is not written over it\n",
-                         ConvertProgram, shownName(cmd.summary.output).c_str());
-            return 2;
-        }
+        if (auto bad = refuseStrokeAsSummary(cmd.summary.output))
+            return *bad;
         return runArchiveSummary(cmd.archive, cmd.summary.output);
     }
     if (cmd.filtered)

@@ -83,16 +83,6 @@ BatchSummary convertReporting(const std::vector<std::string>& inputs, BatchOptio
     return summary;
 }
 
-std::string timestamp()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
-    return buf;
-}
-
 // One pass over dir: true when no file failed.
 bool watchPass(const std::string& dir, BatchOptions& options)
 {
@@ -110,6 +100,32 @@ bool watchPass(const std::string& dir, BatchOptions& options)
 }
 
 } // namespace
+
+std::string timestamp()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+    return buf;
+}
+
+bool repeatEvery(double everyMinutes, const std::function<bool()>& pass)
+{
+    const auto interval = std::chrono::duration<double, std::ratio<60>>(everyMinutes);
+    bool allWent = true;
+    while (stopSignalSeen() == 0) {
+        allWent = pass() && allWent;
+        // The next pass is due one interval after this one ended.
+        const auto due =
+            std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(interval);
+        while (stopSignalSeen() == 0 && std::chrono::steady_clock::now() < due)
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                std::chrono::milliseconds(100), due - std::chrono::steady_clock::now()));
+    }
+    return allWent;
+}
 
 bool listFolderInputs(const std::string& dir, std::vector<std::string>& inputs)
 {
@@ -146,16 +162,5 @@ int runWatch(const std::string& dir, double everyMinutes, BatchOptions options)
     if (everyMinutes <= 0)
         return finalStatus(watchPass(dir, options));
 
-    const auto interval = std::chrono::duration<double, std::ratio<60>>(everyMinutes);
-    bool allConverted = true;
-    while (stopSignalSeen() == 0) {
-        allConverted = watchPass(dir, options) && allConverted;
-        // The next pass is due one interval after this one ended.
-        const auto due =
-            std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(interval);
-        while (stopSignalSeen() == 0 && std::chrono::steady_clock::now() < due)
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                std::chrono::milliseconds(100), due - std::chrono::steady_clock::now()));
-    }
-    return finalStatus(allConverted);
+    return finalStatus(repeatEvery(everyMinutes, [&] { return watchPass(dir, options); }));
 }

@@ -4,6 +4,7 @@
 #include "convert/BatchConverter.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ bool listFolderInputs(const std::string& dir, std::vector<std::string>& inputs);
 // that would retitle or clear the terminal, a newline that would forge a
 // line) as \xHH, everything else as it is.
 std::string shownName(std::string_view name);
+
+// The local time as "YYYY-MM-DD HH:MM:SS", for the lines of a repeated pass.
+std::string timestamp();
+
+// Runs pass now and again every everyMinutes after each pass ended, until
+// SIGINT or SIGTERM (catchStopSignals first); whether every pass went well.
+bool repeatEvery(double everyMinutes, const std::function<bool()>& pass);
 
 // Writes out what is left of standard output; false, with the reason on
 // standard error, when it cannot be written (a full disk, a reader gone):
