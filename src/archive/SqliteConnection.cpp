@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,6 +82,10 @@ private:
 
 SqliteConnection::SqliteConnection(const std::string& path) : m_path(path)
 {
+    // Said plainly here; the flag below keeps a link swapped in later out too.
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        throw ArchiveError(path + ": a symbolic link; an archive is not opened through one");
     // No URI names, no shared cache: the path is a file and nothing else; and
     // no symbolic link, which someone may have planted in a shared folder to
     // have the archive written into a file of their choosing.

@@ -382,7 +382,12 @@ TEST(ArchiveFile, ALinkAtTheArchivesNameIsNotFollowed)
     const std::string victim = dir.file("empty-file-of-another");
     writeWholeFile(victim, "");
     ASSERT_EQ(::symlink(victim.c_str(), dir.file("strokes.qdarchive").c_str()), 0);
-    EXPECT_THROW(StrokeArchive::open(dir.file("strokes.qdarchive")), ArchiveError);
+    try {
+        StrokeArchive::open(dir.file("strokes.qdarchive"));
+        ADD_FAILURE() << "a link was followed";
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(readWholeFile(victim), ""); // an empty file would have taken the schema
 }
 
