@@ -2,6 +2,7 @@
 
 #include "PostgresConnection.h"
 #include "SqliteConnection.h"
+#include "archive/ArchiveFigures.h"
 #include "archive/RecordPacking.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string_view>
 
@@ -36,7 +38,9 @@ std::string schemaSql(SqlEngine engine)
            " stroke_count BIGINT NOT NULL, job TEXT NOT NULL, mode TEXT NOT NULL,"
            " peak1 DOUBLE PRECISION, peak2 DOUBLE PRECISION, peak3 DOUBLE PRECISION, peak4 DOUBLE PRECISION,"
            " status1 TEXT NOT NULL, status2 TEXT NOT NULL, status3 TEXT NOT NULL, status4 TEXT NOT NULL,"
-           " envelope TEXT NOT NULL,"    // against the reference it was taken in with: '', OK, OUT
+           " envelope TEXT NOT NULL," // against the reference it was taken in with: '', OK, OUT
+           " shape1 TEXT NOT NULL DEFAULT '', shape2 TEXT NOT NULL DEFAULT ''," // each channel's verdict
+           " shape3 TEXT NOT NULL DEFAULT '', shape4 TEXT NOT NULL DEFAULT '',"
            " source_path TEXT NOT NULL," // where it was first found
            " source_size BIGINT NOT NULL,"
            " source_modified BIGINT NOT NULL," // nanoseconds since 1970
@@ -48,15 +52,26 @@ std::string schemaSql(SqlEngine engine)
            // The window's order and its job filter, each read straight off an index.
            "CREATE INDEX strokes_order ON strokes (time_order, stroke_count, source_path, id);"
            "CREATE INDEX strokes_job ON strokes (job, time_order, stroke_count, source_path, id);"
-           // Each hour's strokes of a job and mode, summed up as they are taken in:
-           // a chart of a year draws from these, not from millions of rows.
-           "CREATE TABLE hours (hour BIGINT NOT NULL, job TEXT NOT NULL, mode TEXT NOT NULL, strokes BIGINT NOT NULL,"
-           " low1 DOUBLE PRECISION, high1 DOUBLE PRECISION, low2 DOUBLE PRECISION, high2 DOUBLE PRECISION,"
-           " low3 DOUBLE PRECISION, high3 DOUBLE PRECISION, low4 DOUBLE PRECISION, high4 DOUBLE PRECISION,"
-           " PRIMARY KEY (hour, job, mode));"
            // The last stamp of every path taken in, so unchanged files are not read again.
            "CREATE TABLE sources (path TEXT PRIMARY KEY, size BIGINT NOT NULL, modified BIGINT NOT NULL,"
            " stroke_id BIGINT NOT NULL REFERENCES strokes (id));";
+}
+
+// Each hour's strokes of a job and mode, summed up as they are taken in:
+// a chart or the statistics of a year read these, not millions of rows.
+// Per channel: count, mean and squared deviations (ArchiveFigures), lowest
+// and highest peak, strokes above and below their limits and out of the band.
+std::string hoursSql()
+{
+    std::string sql = "CREATE TABLE hours (hour BIGINT NOT NULL, job TEXT NOT NULL, mode TEXT NOT NULL,"
+                      " strokes BIGINT NOT NULL";
+    for (int c = 1; c <= 4; ++c) {
+        const std::string n = std::to_string(c);
+        sql += ", n" + n + " BIGINT NOT NULL, mean" + n + " DOUBLE PRECISION NOT NULL, sq" + n +
+               " DOUBLE PRECISION NOT NULL, low" + n + " DOUBLE PRECISION, high" + n + " DOUBLE PRECISION, above" + n +
+               " BIGINT NOT NULL, below" + n + " BIGINT NOT NULL, out" + n + " BIGINT NOT NULL";
+    }
+    return sql + ", PRIMARY KEY (hour, job, mode));";
 }
 
 std::int64_t now()
@@ -131,7 +146,7 @@ std::int64_t floorHour(std::int64_t seconds)
     return seconds >= 0 ? seconds / 3600 : -((-seconds + 3599) / 3600);
 }
 
-// The stroke's fields as the insert into strokes takes them, $1 to $19.
+// The stroke's fields as the insert into strokes takes them, $1 to $23.
 void bindStroke(SqlStatement& insert, const IncomingStroke& stroke, std::int64_t takenAt)
 {
     const StrokeSummary& s = stroke.summary;
@@ -154,6 +169,31 @@ void bindStroke(SqlStatement& insert, const IncomingStroke& stroke, std::int64_t
     insert.bind(17, stroke.stamp.size);
     insert.bind(18, stroke.stamp.modifiedNs);
     insert.bind(19, takenAt);
+    for (std::size_t c = 0; c < 4; ++c)
+        insert.bind(20 + static_cast<int>(c),
+                    s.shape ? envelopeStatusText(s.shape->channels[c].envelope) : std::string_view());
+}
+
+// A stroke's figures for its hour.
+void addStroke(ArchiveFigures& figures, const StrokeSummary& s)
+{
+    ++figures.strokes;
+    for (std::size_t c = 0; c < 4; ++c)
+        figures.channels[c].add(s.channels[c].peak, limitStatusText(s.channels[c].status),
+                                s.shape ? envelopeStatusText(s.shape->channels[c].envelope) : std::string_view());
+}
+
+// The columns of strokes ArchiveFigures are made of, from a query's column first on.
+constexpr const char* FigureColumns =
+    "peak1, peak2, peak3, peak4, status1, status2, status3, status4, shape1, shape2, shape3, shape4";
+
+void addFigureRow(ArchiveFigures& figures, const SqlStatement& row, int first)
+{
+    ++figures.strokes;
+    for (int c = 0; c < 4; ++c) {
+        const double peak = row.isNull(first + c) ? std::nan("") : row.real(first + c);
+        figures.channels[static_cast<std::size_t>(c)].add(peak, row.text(first + 4 + c), row.text(first + 8 + c));
+    }
 }
 
 void bindOptional(SqlStatement& s, int index, const std::optional<double>& value)
@@ -173,25 +213,6 @@ struct StrokeArchive::HourKey
     std::string job;
     std::string mode;
     auto operator<=>(const HourKey&) const = default;
-};
-
-struct StrokeArchive::HourFigures
-{
-    std::int64_t strokes = 0;
-    std::array<std::optional<double>, 4> low;
-    std::array<std::optional<double>, 4> high;
-
-    void add(const StrokeSummary& s)
-    {
-        ++strokes;
-        for (std::size_t c = 0; c < 4; ++c) {
-            const double peak = s.channels[c].peak;
-            if (!std::isfinite(peak))
-                continue;
-            low[c] = low[c] ? std::min(*low[c], peak) : peak;
-            high[c] = high[c] ? std::max(*high[c], peak) : peak;
-        }
-    }
 };
 
 std::unique_ptr<StrokeArchive> StrokeArchive::open(const std::string& address)
@@ -245,8 +266,10 @@ void StrokeArchive::prepareSchema()
             throw ArchiveError(shownAddress() + " was made by a newer version of Quorvex Dravel (archive version " +
                                std::to_string(version) + "; this one knows up to " + std::to_string(SchemaVersion) +
                                "); it is left as it is");
-        // Versions before this one are brought up to date here, each step in
-        // its own transaction, once there is more than one.
+        // Versions before this one are brought up to date, each step in a
+        // transaction of its own.
+        if (version == 1)
+            migrateFrom1();
     }
     if (sqlite) {
         // One writer and many readers; a batch reaches the disk before its
@@ -264,7 +287,7 @@ void StrokeArchive::prepareSchema()
 void StrokeArchive::createSchema()
 {
     SqlTransaction transaction(*m_db);
-    m_db->execute(schemaSql(m_db->engine()));
+    m_db->execute(schemaSql(m_db->engine()) + hoursSql());
     const std::unique_ptr<SqlStatement> meta = m_db->prepare("INSERT INTO archive_meta (name, value) VALUES ($1, $2)");
     meta->bind(1, std::string_view("application"));
     meta->bind(2, Application);
@@ -275,6 +298,25 @@ void StrokeArchive::createSchema()
     meta->next();
     if (m_db->engine() == SqlEngine::Sqlite) // tells the file apart from other databases: "QDRA"
         m_db->execute("PRAGMA application_id = 1363432001");
+    transaction.commit();
+}
+
+void StrokeArchive::migrateFrom1()
+{
+    SqlTransaction transaction(*m_db);
+    // Strokes taken in before keep their overall verdict; each channel's was
+    // not kept and stays unknown.
+    for (int c = 1; c <= 4; ++c)
+        m_db->execute("ALTER TABLE strokes ADD COLUMN shape" + std::to_string(c) + " TEXT NOT NULL DEFAULT ''");
+    m_db->execute("DROP TABLE hours");
+    m_db->execute(hoursSql());
+    std::map<HourKey, ArchiveFigures> hours;
+    const std::unique_ptr<SqlStatement> strokes = m_db->prepare(
+        std::string("SELECT recorded_at, job, mode, ") + FigureColumns + " FROM strokes WHERE recorded_at IS NOT NULL");
+    while (strokes->next())
+        addFigureRow(hours[{floorHour(strokes->integer(0)), strokes->text(1), strokes->text(2)}], *strokes, 3);
+    addHours(hours);
+    m_db->execute("UPDATE archive_meta SET value = '2' WHERE name = 'schema_version'");
     transaction.commit();
 }
 
@@ -295,8 +337,9 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
     SqlTransaction transaction(*m_db);
     const std::unique_ptr<SqlStatement> insert = m_db->prepare(
         "INSERT INTO strokes (digest, time_order, recorded_at, stroke_count, job, mode, peak1, peak2, peak3, peak4,"
-        " status1, status2, status3, status4, envelope, source_path, source_size, source_modified, taken_at)"
-        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19)"
+        " status1, status2, status3, status4, envelope, source_path, source_size, source_modified, taken_at,"
+        " shape1, shape2, shape3, shape4) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15,"
+        " $16, $17, $18, $19, $20, $21, $22, $23)"
         " ON CONFLICT (digest) DO NOTHING RETURNING id");
     const std::unique_ptr<SqlStatement> known = m_db->prepare("SELECT id FROM strokes WHERE digest = $1");
     const std::unique_ptr<SqlStatement> record =
@@ -307,7 +350,7 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
                       " stroke_id = excluded.stroke_id");
     const std::int64_t takenAt = now();
     std::size_t added = 0;
-    std::map<HourKey, HourFigures> hours;
+    std::map<HourKey, ArchiveFigures> hours;
     for (const IncomingStroke& stroke : batch) {
         const StrokeSummary& s = stroke.summary;
         bindStroke(*insert, stroke, takenAt);
@@ -322,7 +365,7 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
             record->bindBlob(2, stroke.packed);
             record->next();
             if (s.timestamp)
-                hours[{floorHour(*s.timestamp), s.job, s.mode}].add(s);
+                addStroke(hours[{floorHour(*s.timestamp), s.job, s.mode}], s);
         } else {
             known->reset();
             known->bindBlob(1, stroke.digest);
@@ -343,33 +386,57 @@ std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
     return added;
 }
 
-void StrokeArchive::addHours(const std::map<HourKey, HourFigures>& hours)
+void StrokeArchive::addHours(const std::map<HourKey, ArchiveFigures>& hours)
 {
     // The smaller of two values either of which may be none; the engines
     // spell it differently.
     const std::string least = m_db->engine() == SqlEngine::Sqlite ? "min" : "LEAST";
     const std::string greatest = m_db->engine() == SqlEngine::Sqlite ? "max" : "GREATEST";
-    std::string sql = "INSERT INTO hours (hour, job, mode, strokes, low1, high1, low2, high2, low3, high3, low4, high4)"
-                      " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)"
-                      " ON CONFLICT (hour, job, mode) DO UPDATE SET strokes = hours.strokes + excluded.strokes";
+    std::string columns = "hour, job, mode, strokes";
+    std::string values = "$1, $2, $3, $4";
+    std::string merge = "strokes = hours.strokes + excluded.strokes";
+    int n = 4;
     for (int c = 1; c <= 4; ++c) {
-        for (const auto& [name, pick] : {std::pair{"low", least}, std::pair{"high", greatest}}) {
-            const std::string column = name + std::to_string(c);
-            sql.append(", ").append(column).append(" = ").append(pick).append("(COALESCE(hours.").append(column);
-            sql.append(", excluded.").append(column).append("), COALESCE(excluded.").append(column);
-            sql.append(", hours.").append(column).append("))");
+        const std::string k = std::to_string(c);
+        for (const char* name : {"n", "mean", "sq", "low", "high", "above", "below", "out"}) {
+            columns.append(", ").append(name).append(k);
+            values.append(", ").append(parameter(++n));
         }
+        // Two hours' figures merged as ArchiveFigures merges them (Chan's rule).
+        const std::string was = "hours.n" + k, add = "excluded.n" + k, both = "(" + was + " + " + add + ")";
+        const std::string delta = "(excluded.mean" + k + " - hours.mean" + k + ")";
+        merge += ", n" + k + " = " + both;
+        merge += ", mean" + k + " = CASE WHEN " + both + " = 0 THEN 0 ELSE hours.mean" + k + " + " + delta + " * " +
+                 add + " / " + both + " END";
+        merge += ", sq" + k + " = hours.sq" + k + " + excluded.sq" + k + " + CASE WHEN " + both + " = 0 THEN 0 ELSE " +
+                 delta + " * " + delta + " * " + was + " * " + add + " / " + both + " END";
+        for (const auto& [name, pick] : {std::pair{"low", least}, std::pair{"high", greatest}}) {
+            const std::string column = name + k;
+            merge += ", " + column + " = " + pick + "(COALESCE(hours." + column + ", excluded." + column +
+                     "), COALESCE(excluded." + column + ", hours." + column + "))";
+        }
+        for (const char* name : {"above", "below", "out"})
+            merge += std::string(", ") + name + k + " = hours." + name + k + " + excluded." + name + k;
     }
-    const std::unique_ptr<SqlStatement> upsert = m_db->prepare(sql);
+    const std::unique_ptr<SqlStatement> upsert =
+        m_db->prepare("INSERT INTO hours (" + columns + ") VALUES (" + values +
+                      ") ON CONFLICT (hour, job, mode) DO UPDATE SET " + merge);
     for (const auto& [key, figures] : hours) {
         upsert->reset();
         upsert->bind(1, key.hour);
         upsert->bind(2, std::string_view(key.job));
         upsert->bind(3, std::string_view(key.mode));
         upsert->bind(4, figures.strokes);
-        for (std::size_t c = 0; c < 4; ++c) {
-            bindOptional(*upsert, 5 + 2 * static_cast<int>(c), figures.low[c]);
-            bindOptional(*upsert, 6 + 2 * static_cast<int>(c), figures.high[c]);
+        int at = 4;
+        for (const PeakFigures& ch : figures.channels) {
+            upsert->bind(++at, ch.count);
+            upsert->bind(++at, ch.mean);
+            upsert->bind(++at, ch.m2);
+            bindOptional(*upsert, ++at, ch.low);
+            bindOptional(*upsert, ++at, ch.high);
+            upsert->bind(++at, ch.above);
+            upsert->bind(++at, ch.below);
+            upsert->bind(++at, ch.out);
         }
         upsert->next();
     }
@@ -539,6 +606,158 @@ std::vector<EnvelopeBucket> StrokeArchive::hourEnvelope(const ArchiveFilter& fil
     select->bind(used + 4, -floorHour(-from)); // the first hour that starts in the range
     select->bind(used + 5, floorHour(to));
     return readBuckets(*select);
+}
+
+ArchiveFigures StrokeArchive::directFigures(const ArchiveFilter& filter)
+{
+    const Where where = whereOf(filter);
+    const std::unique_ptr<SqlStatement> select =
+        m_db->prepare(std::string("SELECT ") + FigureColumns + " FROM strokes" + where.sql);
+    where.bind(*select);
+    ArchiveFigures figures;
+    while (select->next())
+        addFigureRow(figures, *select, 0);
+    return figures;
+}
+
+ArchiveFigures StrokeArchive::figures(const ArchiveFilter& filter)
+{
+    // Hours wholly inside the range come from their figures; the strokes of
+    // the hours at its ends that it cuts, and those without a time, are read.
+    const std::int64_t lo = filter.from.value_or(std::numeric_limits<std::int64_t>::min());
+    const std::int64_t hi = filter.to.value_or(std::numeric_limits<std::int64_t>::max());
+    ArchiveFigures total;
+    const auto direct = [&](std::int64_t from, std::int64_t to) {
+        ArchiveFilter part = filter;
+        part.from = from;
+        part.to = to;
+        total.merge(directFigures(part));
+    };
+    if (lo <= NoTime && hi >= NoTime)
+        direct(NoTime, NoTime);
+    const std::int64_t timedTo = std::min(hi, NoTime - 1);
+    if (lo > timedTo)
+        return total;
+    // The whole hours within [lo, timedTo]; an end the filter leaves open
+    // takes every hour there.
+    const bool fromSet = filter.from.has_value();
+    const bool toSet = timedTo < NoTime - 1;
+    const std::int64_t firstHour = fromSet ? -floorHour(-lo) : 0; // the first starting at lo or later
+    const std::int64_t lastHour = toSet ? floorHour(timedTo + 1) - 1 : 0;
+    if (fromSet && toSet && firstHour > lastHour) {
+        direct(lo, timedTo);
+        return total;
+    }
+    if (fromSet && lo < firstHour * 3600)
+        direct(lo, firstHour * 3600 - 1);
+    if (toSet && (lastHour + 1) * 3600 <= timedTo)
+        direct((lastHour + 1) * 3600, timedTo);
+    ArchiveFilter kind;
+    kind.job = filter.job;
+    kind.mode = filter.mode;
+    int used = 0;
+    const Where where = whereOf(kind, &used);
+    std::string sql = "SELECT strokes";
+    for (int c = 1; c <= 4; ++c) {
+        const std::string k = std::to_string(c);
+        sql += ", n" + k + ", mean" + k + ", sq" + k + ", low" + k + ", high" + k + ", above" + k + ", below" + k +
+               ", out" + k;
+    }
+    sql += " FROM hours" + where.sql;
+    std::string joiner = where.sql.empty() ? " WHERE " : " AND ";
+    const int bounds = used;
+    if (fromSet) {
+        sql += joiner + "hour >= " + parameter(++used);
+        joiner = " AND ";
+    }
+    if (toSet)
+        sql += joiner + "hour <= " + parameter(++used);
+    const std::unique_ptr<SqlStatement> select = m_db->prepare(sql);
+    where.bind(*select);
+    int at = bounds;
+    if (fromSet)
+        select->bind(++at, firstHour);
+    if (toSet)
+        select->bind(++at, lastHour);
+    while (select->next()) {
+        ArchiveFigures hour;
+        hour.strokes = select->integer(0);
+        for (int c = 0; c < 4; ++c) {
+            PeakFigures& ch = hour.channels[static_cast<std::size_t>(c)];
+            const int k = 1 + 8 * c;
+            ch.count = select->integer(k);
+            ch.mean = select->real(k + 1);
+            ch.m2 = select->real(k + 2);
+            ch.low = optionalReal(*select, k + 3);
+            ch.high = optionalReal(*select, k + 4);
+            ch.above = select->integer(k + 5);
+            ch.below = select->integer(k + 6);
+            ch.out = select->integer(k + 7);
+        }
+        total.merge(hour);
+    }
+    return total;
+}
+
+ArchiveExtent StrokeArchive::extent(const ArchiveFilter& filter)
+{
+    ArchiveExtent out;
+    out.strokes = strokeCount(filter);
+    // Each end read off the time index.
+    ArchiveFilter timed = filter;
+    timed.to = std::min(filter.to.value_or(NoTime - 1), NoTime - 1);
+    const Where where = whereOf(timed);
+    for (const auto& [pick, end] : {std::pair{"min", &out.firstTime}, std::pair{"max", &out.lastTime}}) {
+        const std::unique_ptr<SqlStatement> select =
+            m_db->prepare(std::string("SELECT ") + pick + "(time_order) FROM strokes" + where.sql);
+        where.bind(*select);
+        if (select->next() && !select->isNull(0))
+            *end = select->integer(0);
+    }
+    return out;
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> StrokeArchive::strokeCountRange(const ArchiveFilter& filter)
+{
+    const Where where = whereOf(filter);
+    const std::unique_ptr<SqlStatement> select =
+        m_db->prepare("SELECT min(stroke_count), max(stroke_count) FROM strokes" + where.sql);
+    where.bind(*select);
+    if (!select->next() || select->isNull(0))
+        return std::nullopt;
+    return std::pair(select->integer(0), select->integer(1));
+}
+
+std::int64_t StrokeArchive::lastStrokeId()
+{
+    return queryInteger(*m_db, "SELECT max(id) FROM strokes").value_or(0);
+}
+
+namespace {
+
+std::vector<std::string> distinctTexts(SqlConnection& db, const std::string& column)
+{
+    // The hours name every job and mode of the strokes with a time; the
+    // few without one are read off the time index.
+    const std::unique_ptr<SqlStatement> select =
+        db.prepare("SELECT " + column + " FROM hours UNION SELECT " + column +
+                   " FROM strokes WHERE time_order >= " + std::to_string(NoTime) + " ORDER BY 1");
+    std::vector<std::string> out;
+    while (select->next())
+        out.push_back(select->text(0));
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> StrokeArchive::modes()
+{
+    return distinctTexts(*m_db, "mode");
+}
+
+std::vector<std::string> StrokeArchive::jobs()
+{
+    return distinctTexts(*m_db, "job");
 }
 
 std::optional<SignatureRecord> StrokeArchive::record(std::int64_t id)

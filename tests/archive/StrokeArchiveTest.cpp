@@ -4,6 +4,7 @@
 #include "PostgresServer.h"
 #include "TempDir.h"
 
+#include "analysis/ChannelStats.h"
 #include "analysis/SummaryScan.h"
 #include "analysis/SummaryTable.h"
 #include "archive/RecordPacking.h"
@@ -46,6 +47,18 @@ protected:
     }
 
     std::unique_ptr<StrokeArchive> open() { return StrokeArchive::open(m_address); }
+
+    // Runs sql on the archive behind the program's back, as another tool would.
+    void runSql(const std::string& sql)
+    {
+        if (GetParam() == SqlEngine::Sqlite) {
+            const std::string command = "sqlite3 '" + m_address + "' \"" + sql + "\"";
+            ASSERT_EQ(std::system(command.c_str()), 0) << sql;
+        } else {
+            const std::size_t at = m_address.find("@/") + 2;
+            PostgresServer::shared().psql(m_address.substr(at, m_address.find('?') - at), sql);
+        }
+    }
 
     // count trend strokes H0001.. in the files' folder, from index first.
     std::vector<std::string> makeFiles(std::uint32_t count, std::uint32_t first = 0)
@@ -283,6 +296,149 @@ TEST_P(ArchiveTest, AChartOfDaysDrawsFromTheHoursAsTheStrokesWouldDrawIt)
     EXPECT_EQ(total, 48);
 }
 
+namespace {
+
+// Strokes every quarter of an hour over two days, two jobs taking turns, a
+// few out of their limits, some judged against a reference (channel 2 out
+// now and then), one without a time: made straight for the archive.
+std::vector<IncomingStroke> quarterHourStrokes(std::int64_t* day)
+{
+    std::vector<IncomingStroke> strokes;
+    for (std::uint32_t i = 0; i < 193; ++i) {
+        SignatureRecord r = makeTrendSignature(i, 200);
+        char time[16];
+        std::snprintf(time, sizeof time, "%02u:%02u:07", (i / 4) % 24, (i % 4) * 15);
+        r.setDateText(i / 96 == 0 ? "03/02/2026" : "03/03/2026");
+        r.setTimeText(time);
+        if (i == 192)
+            r.setDateText("");
+        r.setJobName(i % 2 == 0 ? "DIE 7" : "DIE 9");
+        r.setPeak(0, 40.0f + static_cast<float>((i * 37) % 29) * 0.5f);
+        IncomingStroke& in = strokes.emplace_back();
+        in.path = "/press/H" + std::to_string(1000 + i);
+        in.stamp = {static_cast<std::int64_t>(i), 0};
+        in.digest = recordDigest(r);
+        in.packed = packRecord(r);
+        in.summary = summariseStroke(r, in.path);
+        if (i % 3 == 0) {
+            ShapeVerdict shape;
+            for (ChannelShape& channel : shape.channels)
+                channel.envelope = EnvelopeStatus::Ok;
+            if (i % 9 == 0)
+                shape.channels[2].envelope = EnvelopeStatus::Out;
+            in.summary.shape = shape;
+        }
+    }
+    *day = *strokes.front().summary.timestamp;
+    return strokes;
+}
+
+bool inFilter(const StrokeSummary& s, const ArchiveFilter& f)
+{
+    constexpr std::int64_t noTime = std::int64_t{1} << 62;
+    const std::int64_t t = s.timestamp.value_or(noTime);
+    return (!f.from || t >= *f.from) && (!f.to || t <= *f.to) && (f.job.empty() || s.job == f.job);
+}
+
+} // namespace
+
+// The statistics strip's figures from each hour's, merged, and from the
+// strokes of the hours a range cuts: the same as over the strokes themselves.
+TEST_P(ArchiveTest, TheStatisticsOfAnyRangeAreThoseOfItsStrokes)
+{
+    std::int64_t day = 0;
+    const std::vector<IncomingStroke> strokes = quarterHourStrokes(&day);
+    auto archive = open();
+    archive->addBatch(std::span(strokes).first(100));
+    archive->addBatch(std::span(strokes).subspan(100)); // hours merged across batches
+    const std::vector<ArchiveFilter> filters = {
+        {},
+        filterOf(day + 1234, day + 86400 + 5000), // cuts an hour at both ends
+        filterOf(day + 3600, day + 4 * 3600 - 1), // whole hours only
+        filterOf(day + 600, day + 1700, "DIE 9"), // inside one hour
+        filterOf(day + 7 * 3600 + 1, {}),         // open at the end: the stroke without a time too
+        filterOf({}, day + 86400 + 1, "DIE 7"),
+    };
+    for (const ArchiveFilter& filter : filters) {
+        StatsAccumulator expected;
+        std::int64_t count = 0;
+        for (const IncomingStroke& in : strokes)
+            if (inFilter(in.summary, filter)) {
+                expected.add(in.summary);
+                ++count;
+            }
+        const ArchiveFigures got = archive->figures(filter);
+        const SetStats want = expected.result();
+        const SetStats have = got.stats();
+        const std::string what = std::to_string(filter.from.value_or(0) - day) + ".." +
+                                 std::to_string(filter.to.value_or(0) - day) + " " + filter.job;
+        EXPECT_EQ(got.strokes, count) << what;
+        EXPECT_EQ(archive->strokeCount(filter), count) << what;
+        for (std::size_t c = 0; c < 4; ++c) {
+            EXPECT_EQ(have[c].count, want[c].count) << what << " channel " << c;
+            EXPECT_NEAR(have[c].mean, want[c].mean, 1e-9) << what << " channel " << c;
+            EXPECT_NEAR(have[c].stdDev, want[c].stdDev, 1e-9) << what << " channel " << c;
+            EXPECT_EQ(have[c].min, want[c].min) << what << " channel " << c;
+            EXPECT_EQ(have[c].max, want[c].max) << what << " channel " << c;
+            EXPECT_EQ(have[c].above, want[c].above) << what << " channel " << c;
+            EXPECT_EQ(have[c].below, want[c].below) << what << " channel " << c;
+            EXPECT_EQ(have[c].envelopeOut, want[c].envelopeOut) << what << " channel " << c;
+        }
+    }
+    EXPECT_GT(archive->figures({}).channels[2].out, 0);
+    EXPECT_GT(archive->figures({}).channels[0].above + archive->figures({}).channels[0].below, 0);
+
+    const ArchiveExtent extent = archive->extent(filterOf({}, {}, "DIE 9"));
+    EXPECT_EQ(extent.strokes, 96);
+    EXPECT_EQ(extent.firstTime, day + 15 * 60);
+    EXPECT_EQ(extent.lastTime, day + 86400 + 23 * 3600 + 45 * 60);
+    EXPECT_EQ(archive->jobs(), (std::vector<std::string>{"DIE 7", "DIE 9"}));
+    EXPECT_EQ(archive->modes().size(), 1u);
+    const std::int64_t last = archive->lastStrokeId();
+    SignatureRecord one = makeTrendSignature(999, 1000);
+    IncomingStroke more{"/press/H9", {1, 1}, recordDigest(one), packRecord(one), summariseStroke(one, "/press/H9")};
+    archive->addBatch(std::span(&more, 1));
+    EXPECT_GT(archive->lastStrokeId(), last);
+}
+
+// An archive of the first version had no per-channel verdicts and no hourly
+// statistics: opened, it is brought up to date, and its figures are right.
+TEST_P(ArchiveTest, AnArchiveOfTheFirstVersionIsBroughtUpToDate)
+{
+    std::int64_t day = 0;
+    std::vector<IncomingStroke> strokes = quarterHourStrokes(&day);
+    for (IncomingStroke& in : strokes)
+        in.summary.shape.reset();
+    {
+        auto archive = open();
+        archive->addBatch(strokes);
+    }
+    runSql("ALTER TABLE strokes DROP COLUMN shape1; ALTER TABLE strokes DROP COLUMN shape2;"
+           " ALTER TABLE strokes DROP COLUMN shape3; ALTER TABLE strokes DROP COLUMN shape4; DROP TABLE hours;"
+           " CREATE TABLE hours (hour BIGINT NOT NULL, job TEXT NOT NULL, mode TEXT NOT NULL, strokes BIGINT NOT NULL,"
+           " low1 DOUBLE PRECISION, high1 DOUBLE PRECISION, low2 DOUBLE PRECISION, high2 DOUBLE PRECISION,"
+           " low3 DOUBLE PRECISION, high3 DOUBLE PRECISION, low4 DOUBLE PRECISION, high4 DOUBLE PRECISION,"
+           " PRIMARY KEY (hour, job, mode));"
+           " UPDATE archive_meta SET value = '1' WHERE name = 'schema_version'");
+    auto archive = open();
+    StatsAccumulator expected;
+    for (const IncomingStroke& in : strokes)
+        expected.add(in.summary);
+    const SetStats have = archive->figures({}).stats();
+    for (std::size_t c = 0; c < 4; ++c) {
+        EXPECT_EQ(have[c].count, expected.result()[c].count);
+        EXPECT_NEAR(have[c].stdDev, expected.result()[c].stdDev, 1e-9);
+        EXPECT_EQ(have[c].above, expected.result()[c].above);
+    }
+    EXPECT_EQ(archive->envelope({}, EnvelopeAxis::Time, day, day + 2 * 86400 - 1, 2).size(), 2u);
+    // Taken in after: the new columns are written.
+    SignatureRecord one = makeTrendSignature(999, 1000);
+    IncomingStroke more{"/press/H9", {1, 1}, recordDigest(one), packRecord(one), summariseStroke(one, "/press/H9")};
+    EXPECT_EQ(archive->addBatch(std::span(&more, 1)), 1u);
+    archive.reset();
+    EXPECT_EQ(open()->strokeCount(), 194);
+}
+
 TEST_P(ArchiveTest, ARunKilledWhileTakingInLeavesWholeBatchesAndTheNextRunCompletesIt)
 {
     const std::vector<std::string> paths = makeFiles(60);
@@ -334,16 +490,7 @@ TEST_P(ArchiveTest, ADatabaseThatIsNoArchiveOrIsNewerIsRefusedAndLeftAsItIs)
         auto archive = open();
     }
     // A newer program's archive.
-    if (GetParam() == SqlEngine::Sqlite) {
-        const std::string sqlite = "sqlite3 '" + m_address +
-                                   "' \"UPDATE archive_meta SET value = '99' WHERE name = "
-                                   "'schema_version'\"";
-        ASSERT_EQ(std::system(sqlite.c_str()), 0);
-    } else {
-        const std::string name =
-            m_address.substr(m_address.find("@/") + 2, m_address.find('?') - m_address.find("@/") - 2);
-        PostgresServer::shared().psql(name, "UPDATE archive_meta SET value = '99' WHERE name = 'schema_version'");
-    }
+    runSql("UPDATE archive_meta SET value = '99' WHERE name = 'schema_version'");
     try {
         open();
         FAIL() << "a newer archive was opened";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/StrokeSummary.h"
+#include "archive/ArchiveFigures.h"
 #include "archive/SqlConnection.h"
 #include "signature/SignatureRecord.h"
 
@@ -64,6 +65,14 @@ struct EnvelopeBucket
 };
 enum class EnvelopeAxis { Time, StrokeCount };
 
+// The time span and number of the strokes a filter asks for.
+struct ArchiveExtent
+{
+    std::int64_t strokes = 0;
+    std::optional<std::int64_t> firstTime; // of the strokes with a time
+    std::optional<std::int64_t> lastTime;
+};
+
 // One stroke read from a file and made ready for the archive.
 struct IncomingStroke
 {
@@ -89,7 +98,7 @@ class StrokeArchive
 {
 public:
     // The schema this program writes.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     // Opens the archive at address: "postgresql://..." (or "postgres://") a
     // server's database, anything else a file, made when missing. Throws
@@ -128,6 +137,18 @@ public:
     // hour begins in.
     std::vector<EnvelopeBucket> envelope(const ArchiveFilter& filter, EnvelopeAxis axis, std::int64_t first,
                                          std::int64_t last, int buckets);
+    // What the strokes filter asks for come to, exactly: from each hour's
+    // figures, and from the strokes themselves only in the hours the
+    // filter's range cuts and for strokes without a time.
+    ArchiveFigures figures(const ArchiveFilter& filter);
+    ArchiveExtent extent(const ArchiveFilter& filter);
+    // The lowest and highest stroke count filter asks for; none without strokes.
+    std::optional<std::pair<std::int64_t, std::int64_t>> strokeCountRange(const ArchiveFilter& filter);
+    // The newest stroke's id: it grows with every stroke taken in.
+    std::int64_t lastStrokeId();
+    // Every mode and every job held, each once, sorted.
+    std::vector<std::string> modes();
+    std::vector<std::string> jobs();
     // The record of the stroke id, or none.
     std::optional<SignatureRecord> record(std::int64_t id);
 
@@ -135,8 +156,10 @@ private:
     void prepareSchema();
     void createSchema();
     struct HourKey;
-    struct HourFigures;
-    void addHours(const std::map<HourKey, HourFigures>& hours);
+    void addHours(const std::map<HourKey, ArchiveFigures>& hours);
+    // Version 1 kept neither each channel's verdict nor the hours' statistics.
+    void migrateFrom1();
+    ArchiveFigures directFigures(const ArchiveFilter& filter);
     std::vector<EnvelopeBucket> hourEnvelope(const ArchiveFilter& filter, std::int64_t first, std::int64_t last,
                                              int buckets);
 
