@@ -4,6 +4,7 @@
 #include "SummaryRun.h"
 #include "analysis/RecordedTime.h"
 #include "analysis/SummaryRows.h"
+#include "archive/ArchiveSummary.h"
 #include "archive/TakeIn.h"
 #include "common/AtomicFileWriter.h"
 #include "common/CommandOutput.h"
@@ -131,14 +132,7 @@ int runArchiveSummary(const ArchiveRequest& request, const std::string& output)
     IoResult held = IoResult::success();
     std::size_t count = 0;
     try {
-        archive->forEachStroke(request.filter, [&](const ArchivedSource& source, const SignatureRecord& record) {
-            StrokeSummary summary = summariseStroke(record, source.path);
-            if (judge)
-                judge(record, summary);
-            held = rows.add(summary, SummaryRows::rowText(summary, columns));
-            ++count;
-            return held.ok && stop->load() == false;
-        });
+        held = summariseArchive(*archive, request.filter, judge, rows, stop, count);
     } catch (const ArchiveError& e) {
         std::fprintf(stderr, "%s: %s\n", ConvertProgram, shownName(e.what()).c_str());
         return 1;

@@ -35,6 +35,7 @@ public:
     // only when a run cannot be written to the temporary file.
     IoResult add(const StrokeSummary& stroke, std::string_view row);
     std::size_t size() const { return m_count; }
+    ColumnSet columnSet() const { return m_set; }
     // How many runs went to the temporary file (for tests and benchmarks).
     std::size_t runs() const { return m_runs.size(); }
 

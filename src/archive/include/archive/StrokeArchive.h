@@ -160,6 +160,8 @@ private:
     // Version 1 kept neither each channel's verdict nor the hours' statistics.
     void migrateFrom1();
     ArchiveFigures directFigures(const ArchiveFilter& filter);
+    // The hours' figures of a job and mode from firstHour to lastHour (none: open).
+    ArchiveFigures hourFigures(const ArchiveFilter& kind, const std::int64_t* firstHour, const std::int64_t* lastHour);
     std::vector<EnvelopeBucket> hourEnvelope(const ArchiveFilter& filter, std::int64_t first, std::int64_t last,
                                              int buckets);
 
