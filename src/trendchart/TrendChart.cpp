@@ -66,8 +66,30 @@ void TrendChart::setAxis(TrendAxis axis)
     viewChanged();
 }
 
+void TrendChart::setColumnFigures(ColumnFigures figures, double x0, double x1, const PeakExtent& peaks)
+{
+    // Figures that grew (strokes taken in since) keep the zoom; strokes go.
+    if (!m_figures)
+        setStrokes({});
+    m_figures = std::move(figures);
+    m_figuresAsked.reset();
+    m_hasX = true;
+    m_xMin = x0;
+    m_xMax = x1;
+    for (std::size_t c = 0; c < peaks.size(); ++c) {
+        m_hasY[c] = peaks[c].has_value();
+        if (peaks[c]) {
+            m_yMin[c] = static_cast<float>(peaks[c]->first);
+            m_yMax[c] = static_cast<float>(peaks[c]->second);
+        }
+    }
+    update();
+}
+
 void TrendChart::setStrokes(std::vector<TrendStroke> strokes)
 {
+    m_figures = nullptr;
+    m_figuresAsked.reset();
     m_x.clear();
     m_gaps.clear();
     for (auto& p : m_peak)
@@ -217,7 +239,7 @@ void TrendChart::wheelEvent(QWheelEvent* event)
     const QRect plot = plotArea();
     const QPointF pos = event->position();
     const int notches = event->angleDelta().y() / 120;
-    if (!plot.contains(pos.toPoint()) || notches == 0 || m_x.empty()) {
+    if (!plot.contains(pos.toPoint()) || notches == 0 || (m_x.empty() && !m_figures)) {
         QWidget::wheelEvent(event);
         return;
     }

@@ -139,7 +139,7 @@ void TrendChart::renderChart(QPainter& painter, const QRect& target) const
     paintAxes(painter, target, l, range);
     paintLegend(painter, target, l.pad);
 
-    if (m_x.empty()) {
+    if (m_x.empty() && !m_figures) {
         painter.drawText(QRectF(plot), Qt::AlignCenter, tr("No strokes"));
     } else {
         painter.save();
@@ -288,15 +288,44 @@ void TrendChart::paintLimits(QPainter& painter, const QRect& plot, const TrendRa
     }
 }
 
+const std::array<TrendEnvelope, TrendChannels>& TrendChart::figuresFor(const TrendRange& range, int count) const
+{
+    const auto asked = std::tuple(range.x0, range.x1, count);
+    if (m_figuresAsked != asked) {
+        m_figuresShown = m_figures(range.x0, range.x1, count);
+        m_figuresAsked = asked;
+    }
+    return m_figuresShown;
+}
+
+void TrendChart::paintFigures(QPainter& painter, const QRect& plot, const TrendRange& range) const
+{
+    const std::array<TrendEnvelope, TrendChannels>& figures = figuresFor(range, plot.width());
+    for (int c = 0; c < TrendChannels; ++c)
+        if (isShown(c))
+            paintEnvelope(painter, plot, range, figures[static_cast<std::size_t>(c)], c);
+}
+
 void TrendChart::paintData(QPainter& painter, const QRect& plot, const TrendRange& range) const
 {
+    if (m_figures) {
+        paintFigures(painter, plot, range);
+        return;
+    }
     const TrendColumns columns = TrendColumns::assign(m_x, range.x0, range.x1, plot.width());
     if (columns.inside >= static_cast<std::size_t>(columns.count)) {
         for (int c = 0; c < TrendChannels; ++c)
             if (isShown(c))
-                paintEnvelope(painter, plot, range, columns, c);
+                paintEnvelope(painter, plot, range,
+                              TrendEnvelope::of(columns, m_x, m_peak[static_cast<std::size_t>(c)]), c);
         return;
     }
+    paintPoints(painter, plot, range, columns);
+}
+
+void TrendChart::paintPoints(QPainter& painter, const QRect& plot, const TrendRange& range,
+                             const TrendColumns& columns) const
+{
     // Few enough to draw each: a line through them in x order, with markers.
     std::vector<std::int32_t> order;
     order.reserve(columns.inside);
@@ -339,13 +368,12 @@ void TrendChart::paintData(QPainter& painter, const QRect& plot, const TrendRang
     }
 }
 
-void TrendChart::paintEnvelope(QPainter& painter, const QRect& plot, const TrendRange& range,
-                               const TrendColumns& columns, int channel) const
+void TrendChart::paintEnvelope(QPainter& painter, const QRect& plot, const TrendRange& range, const TrendEnvelope& e,
+                               int channel) const
 {
     // One column's lowest to highest value as a vertical run, entered at its
     // leftmost stroke's value and left at its rightmost one's, so the line
     // between columns joins neighbouring strokes.
-    const TrendEnvelope e = TrendEnvelope::of(columns, m_x, m_peak[static_cast<std::size_t>(channel)]);
     QPolygonF line;
     line.reserve(4 * e.count());
     auto yPixel = [&](float v) { return trendPixel(plot, range, range.x0, v).y(); };

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,17 @@ public:
     // setStrokes.
     void addGaps(std::span<const double> x);
     int strokeCount() const { return static_cast<int>(m_x.size()); }
+
+    // Each channel's envelope over [x0, x1] in count pixel columns, worked out
+    // elsewhere: for more strokes than a window should hold (an archive's).
+    using ColumnFigures = std::function<std::array<TrendEnvelope, TrendChannels>(double x0, double x1, int count)>;
+    // Each channel's lowest and highest peak; none for a channel without one.
+    using PeakExtent = std::array<std::optional<std::pair<double, double>>, TrendChannels>;
+    // Draws from figures instead of strokes, over x0..x1 and the peaks' extent
+    // when showing everything; the strokes held go, a zoom stays when the
+    // chart drew figures already (they were asked again). setStrokes ends it.
+    void setColumnFigures(ColumnFigures figures, double x0, double x1, const PeakExtent& peaks);
+    bool drawsFigures() const { return static_cast<bool>(m_figures); }
     void setLimits(const TrendLimits& limits);
     void setChannelVisible(int channel, bool visible);
     bool isChannelVisible(int channel) const;
@@ -166,8 +178,12 @@ private:
     void paintAxes(QPainter& painter, const QRect& target, const TrendLayout& layout, const TrendRange& range) const;
     void paintData(QPainter& painter, const QRect& plot, const TrendRange& range) const;
     // A channel drawn per pixel column: for more strokes than columns.
-    void paintEnvelope(QPainter& painter, const QRect& plot, const TrendRange& range, const TrendColumns& columns,
+    void paintEnvelope(QPainter& painter, const QRect& plot, const TrendRange& range, const TrendEnvelope& e,
                        int channel) const;
+    void paintPoints(QPainter& painter, const QRect& plot, const TrendRange& range, const TrendColumns& columns) const;
+    void paintFigures(QPainter& painter, const QRect& plot, const TrendRange& range) const;
+    // The envelopes figures give for the view, asked again only when it changed.
+    const std::array<TrendEnvelope, TrendChannels>& figuresFor(const TrendRange& range, int count) const;
     void paintMarkers(QPainter& painter, const QRect& plot, const TrendRange& range) const;
     void paintLimits(QPainter& painter, const QRect& plot, const TrendRange& range) const;
     void paintLegend(QPainter& painter, const QRect& target, double pad) const;
@@ -200,4 +216,8 @@ private:
     mutable bool m_indexValid = false;
 
     std::unique_ptr<ZoomBand> m_band;
+
+    ColumnFigures m_figures;
+    mutable std::array<TrendEnvelope, TrendChannels> m_figuresShown;
+    mutable std::optional<std::tuple<double, double, int>> m_figuresAsked;
 };
