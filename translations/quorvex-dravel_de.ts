@@ -1104,5 +1104,93 @@ K%2: %3</translation>
         <translation>Diese Dateien konnten nicht erneut gelesen werden und fehlen in der Überlagerung:
 %1</translation>
     </message>
+    <message>
+        <source>Last day</source>
+        <translation>Letzter Tag</translation>
+    </message>
+    <message>
+        <source>Last week</source>
+        <translation>Letzte Woche</translation>
+    </message>
+    <message>
+        <source>Last month</source>
+        <translation>Letzter Monat</translation>
+    </message>
+    <message>
+        <source>Last year</source>
+        <translation>Letztes Jahr</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>From - to</source>
+        <translation>Von - bis</translation>
+    </message>
+    <message>
+        <source>Back from the archive&apos;s newest stroke, or between two times</source>
+        <translation>Zurück vom neuesten Hub des Archivs, oder zwischen zwei Zeitpunkten</translation>
+    </message>
+    <message>
+        <source>Strokes taken into the archive appear while the window is open</source>
+        <translation>Ins Archiv übernommene Hübe erscheinen, solange das Fenster offen ist</translation>
+    </message>
+    <message>
+        <source>Archive:</source>
+        <translation>Archiv:</translation>
+    </message>
+    <message>
+        <source>S&amp;pan:</source>
+        <translation>&amp;Zeitraum:</translation>
+    </message>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;Von:</translation>
+    </message>
+    <message>
+        <source>&amp;To:</source>
+        <translation>&amp;Bis:</translation>
+    </message>
+    <message>
+        <source>Open Archive</source>
+        <translation>Archiv öffnen</translation>
+    </message>
+    <message>
+        <source>Archive file, or a postgresql:// address:</source>
+        <translation>Archivdatei oder eine postgresql://-Adresse:</translation>
+    </message>
+    <message>
+        <source>The archive could not be opened:
+%1</source>
+        <translation>Das Archiv konnte nicht geöffnet werden:
+%1</translation>
+    </message>
+    <message>
+        <source>The archive could not be read:
+%1</source>
+        <translation>Das Archiv konnte nicht gelesen werden:
+%1</translation>
+    </message>
+    <message>
+        <source>Job: %1, mode: %2</source>
+        <translation>Auftrag: %1, Modus: %2</translation>
+    </message>
+    <message>
+        <source> - %1 strokes</source>
+        <translation> - %1 Hübe</translation>
+    </message>
+    <message>
+        <source>The strokes of a stroke archive: a file, or a PostgreSQL server&apos;s database</source>
+        <translation>Die Hübe eines Hubarchivs: eine Datei oder die Datenbank eines PostgreSQL-Servers</translation>
+    </message>
+    <message>
+        <source>Follo&amp;w</source>
+        <translation>Fol&amp;gen</translation>
+    </message>
+    <message>
+        <source>Open Arch&amp;ive...</source>
+        <translation>Arch&amp;iv öffnen...</translation>
+    </message>
 </context>
 </TS>

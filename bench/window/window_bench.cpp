@@ -39,6 +39,7 @@ public:
         return target;
     }
     QString chooseDirectory(QWidget*, const QString&, const QString&) override { return target; }
+    QString askText(QWidget*, const QString&, const QString&, const QStringList&) override { return target; }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&, Overwrite) override
     {
         return target;

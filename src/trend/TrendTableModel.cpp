@@ -1,5 +1,7 @@
 #include "trend/TrendTableModel.h"
 
+#include "TrendCells.h"
+
 #include "qtcore/LocalPath.h"
 #include "signature/NumberFormat.h"
 
@@ -46,6 +48,8 @@ const QColor Amber(255, 224, 160);
 const QColor Red(255, 204, 204);
 const QColor Green(206, 240, 206);
 
+} // namespace
+
 // Reverse load: press builders allow about 10% of capacity and treat 15% as an alarm.
 QVariant reverseBackground(const std::optional<double>& share)
 {
@@ -75,8 +79,6 @@ QVariant statusBackground(LimitStatus status)
         return {};
     }
 }
-
-} // namespace
 
 TrendTableModel::TrendTableModel(QObject* parent) : QAbstractTableModel(parent), m_columns(&summaryColumns()) {}
 

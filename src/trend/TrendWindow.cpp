@@ -4,6 +4,7 @@
 #include "analysis/SummaryTable.h"
 #include "overlay/OverlayWindow.h"
 #include "qtcore/LocalPath.h"
+#include "trend/ArchiveTableModel.h"
 #include "trend/TrendStatsStrip.h"
 #include "trend/TrendTableModel.h"
 #include "trendchart/TrendChart.h"
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -37,6 +39,7 @@ TrendWindow::TrendWindow(QWidget* parent, ShowFiles showFiles)
     : QWidget(parent, Qt::Window), m_showFiles(std::move(showFiles)), m_model(new TrendTableModel(this)),
       m_scan(new TrendScan(this))
 {
+    m_archiveModel = new ArchiveTableModel(this);
     setObjectName(QStringLiteral("Fm_Trend"));
     setWindowTitle(tr("Trend"));
     buildControls();
@@ -85,6 +88,7 @@ void TrendWindow::connectHandlers()
     connect(m_chart, &TrendChart::strokeClicked, this, guarded(this, [this](int id) { strokeClicked(id); }));
     connect(m_scan, &TrendScan::arrived, this, guarded(this, [this](TrendScanBatch& batch) { scanArrived(batch); }));
     on(m_scan, &TrendScan::finished, &TrendWindow::scanFinished);
+    connectArchive();
 }
 
 void TrendWindow::showPaths(const std::vector<std::string>& paths)
@@ -107,6 +111,9 @@ void TrendWindow::openFolder(const std::string& dir, bool subfolders)
 
 void TrendWindow::rescan()
 {
+    // An archive's strokes keep the verdicts they were taken in with.
+    if (m_archive)
+        return;
     if (m_folder) {
         const auto folder = *m_folder;
         openFolder(folder.first, folder.second);
@@ -136,6 +143,7 @@ StrokeJudge TrendWindow::judge() const
 
 void TrendWindow::startScan(const std::function<void(TrendScan&)>& start, std::size_t total)
 {
+    closeArchive();
     // What the window showed goes before the new scan's first batch can come.
     m_model->clear();
     m_failures.clear();
@@ -217,6 +225,10 @@ TrendAxis TrendWindow::axis() const
 
 void TrendWindow::filterChanged()
 {
+    if (m_archive) {
+        archiveChanged();
+        return;
+    }
     TrendFilter filter;
     filter.job = m_jobFilter->text();
     filter.outOnly = m_outOnly->isChecked();
@@ -229,6 +241,10 @@ void TrendWindow::filterChanged()
 
 void TrendWindow::axisChanged()
 {
+    if (m_archive) {
+        drawArchive(true);
+        return;
+    }
     refill();
     updateNotes();
 }
@@ -292,6 +308,13 @@ void TrendWindow::updateModes()
 
 void TrendWindow::updateNotes()
 {
+    if (m_archive) {
+        m_rowsLabel->setText(tr("%1 of %2 strokes shown").arg(m_archiveModel->rowCount()).arg(m_archiveTotal));
+        m_noTimeLabel->hide();
+        m_unreadableLabel->hide();
+        m_detailsButton->hide();
+        return;
+    }
     m_rowsLabel->setText(tr("%1 of %2 strokes shown").arg(m_model->rowCount()).arg(m_model->strokes().size()));
     const std::size_t noTime = m_feed.withoutTime;
     m_noTimeLabel->setText(noTime == 1 ? tr("1 stroke has no time and is not on the chart")

@@ -32,14 +32,22 @@ QString title()
 
 } // namespace
 
+std::vector<int> TrendWindow::selectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& row : m_table->selectionModel()->selectedRows())
+        rows.push_back(row.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 std::vector<std::size_t> TrendWindow::selectedStrokes() const
 {
-    QModelIndexList rows = m_table->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     std::vector<std::size_t> strokes;
-    strokes.reserve(static_cast<std::size_t>(rows.size()));
-    for (const QModelIndex& row : rows)
-        strokes.push_back(m_model->strokeOfRow(row.row()));
+    if (m_archive)
+        return strokes;
+    for (const int row : selectedRows())
+        strokes.push_back(m_model->strokeOfRow(row));
     return strokes;
 }
 
@@ -74,6 +82,10 @@ QString TrendWindow::strokeName(int id) const
 
 void TrendWindow::Btn_ViewClick()
 {
+    if (m_archive) {
+        viewArchived();
+        return;
+    }
     const std::vector<std::size_t> strokes = selectedStrokes();
     if (strokes.empty() || strokes.size() > static_cast<std::size_t>(MaxViewed)) {
         dialogs().message(this, tr("Select one to five strokes to view."), title());
@@ -97,7 +109,9 @@ void TrendWindow::Btn_ExportClick()
         return;
     m_exportName = name;
     const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix == QLatin1String("csv"))
+    if (suffix == QLatin1String("csv") && m_archive)
+        exportArchiveSummary(name);
+    else if (suffix == QLatin1String("csv"))
         exportSummary(name);
     else if (suffix == QLatin1String("png") || suffix == QLatin1String("svg") || suffix == QLatin1String("pdf"))
         exportChart(name);
@@ -142,6 +156,8 @@ void TrendWindow::exportSummary(const QString& path)
 
 QString TrendWindow::chartHeadline() const
 {
+    if (m_archive)
+        return archiveHeadline();
     // What the picture shows: the filter, and the strokes from first to last.
     const TrendFilter& filter = m_model->filter();
     QString text = tr("Job: %1, mode: %2%3")

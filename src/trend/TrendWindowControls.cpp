@@ -88,6 +88,7 @@ void TrendWindow::buildControls()
     auto* page = new QVBoxLayout(this);
     page->addLayout(buildCommands());
     page->addLayout(buildScanState());
+    page->addWidget(buildArchivePanel());
     page->addWidget(buildTableAndChart(), 1);
     m_stats = makeWidget<TrendStatsStrip>(this, "Stats");
     page->addWidget(m_stats);
@@ -99,6 +100,9 @@ QLayout* TrendWindow::buildCommands()
     auto* commands = new QHBoxLayout;
     m_openFolder = makeWidget<QPushButton>(this, "Btn_OpenFolder");
     m_openFolder->setText(tr("&Open Folder..."));
+    m_openArchive = makeWidget<QPushButton>(this, "Btn_OpenArchive");
+    m_openArchive->setText(tr("Open Arch&ive..."));
+    m_openArchive->setToolTip(tr("The strokes of a stroke archive: a file, or a PostgreSQL server's database"));
     m_subfolders = makeWidget<QCheckBox>(this, "Chk_Subfolders");
     m_subfolders->setText(tr("Include &subfolders"));
     m_jobFilter = makeWidget<QLineEdit>(this, "Ed_Job");
@@ -160,14 +164,19 @@ QLayout* TrendWindow::buildScanState()
     m_overlayButton->setText(tr("Over&lay"));
     m_overlayButton->setToolTip(tr("The selected strokes' curves over crank angle, against the reference"));
     m_referenceLabel = makeWidget<QLabel>(this, "Lb_Reference");
+    // Beside the scan's progress: an archive is read by asking, not scanning.
+    state->addWidget(m_openArchive);
     state->addWidget(m_scanProgress);
     state->addWidget(m_cancelButton);
     state->addSpacing(12);
     state->addWidget(m_rowsLabel);
-    state->addSpacing(12);
-    state->addWidget(m_referenceLabel);
-    state->addSpacing(12);
-    state->addWidget(m_noTimeLabel);
+    // Shown only when they say something, and only then set apart, so the
+    // row keeps room for the commands at the window's smallest.
+    for (QLabel* note : {m_referenceLabel, m_noTimeLabel}) {
+        note->setContentsMargins(12, 0, 0, 0);
+        note->hide();
+        state->addWidget(note);
+    }
     state->addStretch(1);
     state->addWidget(m_unreadableLabel);
     state->addWidget(m_detailsButton);

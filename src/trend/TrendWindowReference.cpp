@@ -41,8 +41,10 @@ template <class Item, class Text> QString listed(const std::vector<Item>& items,
 
 } // namespace
 
-std::vector<std::string> TrendWindow::selectedPaths() const
+std::vector<std::string> TrendWindow::selectedPaths()
 {
+    if (m_archive)
+        return archivedPaths(selectedRows());
     std::vector<std::string> paths;
     for (const std::size_t stroke : selectedStrokes())
         paths.push_back(m_model->strokes()[stroke].path);
@@ -131,7 +133,7 @@ void TrendWindow::referenceChanged()
     fitColumns(*m_table, m_model->columns());
     m_saveReference->setEnabled(has);
     m_clearReference->setEnabled(has);
-    m_outOnly->setEnabled(has);
+    m_outOnly->setEnabled(has && !m_archive); // an archive's verdicts are those it was taken in with
     if (!has)
         m_outOnly->setChecked(false);
     if (has) {
@@ -150,6 +152,7 @@ void TrendWindow::referenceChanged()
         m_referenceLabel->clear();
         m_referenceLabel->setToolTip(QString());
     }
+    m_referenceLabel->setVisible(has);
     if (m_overlay->isVisible())
         m_overlay->setReference(m_reference);
 }
@@ -166,8 +169,8 @@ void TrendWindow::windowsEdited(int channel, const std::vector<AngleWindow>& win
 
 void TrendWindow::Btn_OverlayClick()
 {
-    const std::vector<std::size_t> strokes = selectedStrokes();
-    if (strokes.empty() || strokes.size() > OverlayWindow::MaxStrokes) {
+    const std::size_t selected = selectedRows().size();
+    if (selected == 0 || selected > OverlayWindow::MaxStrokes) {
         dialogs().message(this,
                           tr("Select one to %1 strokes in the table for the overlay.")
                               .arg(QLocale::c().toString(static_cast<qulonglong>(OverlayWindow::MaxStrokes))),
@@ -177,16 +180,15 @@ void TrendWindow::Btn_OverlayClick()
     std::vector<SignatureRecord> records;
     std::vector<QString> names;
     std::vector<ScanFailure> failed;
-    records.reserve(strokes.size());
+    records.reserve(selected);
     SignatureRecord record;
-    for (const std::size_t i : strokes) {
-        const StrokeSummary& stroke = m_model->strokes()[i];
-        if (const SignatureRead read = readSignatureFields(stroke.path, record, strokeLinks()); !read) {
-            failed.push_back({stroke.path, read.reason});
+    for (const std::string& path : selectedPaths()) {
+        if (const SignatureRead read = readSignatureFields(path, record, strokeLinks()); !read) {
+            failed.push_back({path, read.reason});
             continue;
         }
         records.push_back(record);
-        names.push_back(tr("%1, stroke %2").arg(QFileInfo(fromPath(stroke.path)).fileName()).arg(stroke.strokeCount));
+        names.push_back(tr("%1, stroke %2").arg(QFileInfo(fromPath(path)).fileName()).arg(record.strokeCount()));
     }
     if (!failed.empty())
         dialogs().warning(this,

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -100,6 +101,14 @@ QString QtDialogService::chooseDirectory(QWidget* parent, const QString& title, 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+QString QtDialogService::askText(QWidget* parent, const QString& title, const QString& label,
+                                 const QStringList& choices)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getItem(parent, title, label, choices, 0, true, &ok).trimmed();
+    return ok ? text : QString();
 }
 
 QString QtDialogService::saveFileName(QWidget* parent, const QString& title, const QString& directory,

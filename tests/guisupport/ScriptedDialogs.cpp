@@ -11,6 +11,8 @@ const char* kindName(ScriptedDialogs::Kind k)
         return "pick dialog";
     case ScriptedDialogs::Kind::Directory:
         return "folder dialog";
+    case ScriptedDialogs::Kind::Text:
+        return "text box";
     case ScriptedDialogs::Kind::Save:
         return "save dialog";
     case ScriptedDialogs::Kind::Question:
@@ -76,6 +78,14 @@ QString ScriptedDialogs::chooseDirectory(QWidget*, const QString& title, const Q
     calls.append({Kind::Directory, title, {}, directory, {}, {}});
     Step s;
     return take(Kind::Directory, s) ? s.names.value(0) : QString();
+}
+
+QString ScriptedDialogs::askText(QWidget*, const QString& title, const QString& label, const QStringList& choices)
+{
+    // The label as the text; the first choice, what the box offers, as the file name.
+    calls.append({Kind::Text, title, label, {}, choices.value(0), {}});
+    Step s;
+    return take(Kind::Text, s) ? s.names.value(0) : QString();
 }
 
 QString ScriptedDialogs::saveFileName(QWidget*, const QString& title, const QString& directory, const QString& fileName,

@@ -96,7 +96,7 @@ private slots:
             QCoreApplication::processEvents();
             for (QPushButton* b : {control<QPushButton>(w, "Btn_OpenFolder"), control<QPushButton>(w, "Btn_View"),
                                    control<QPushButton>(w, "Btn_Export"), control<QPushButton>(w, "Btn_Cancel"),
-                                   control<QPushButton>(w, "Btn_Chart")}) {
+                                   control<QPushButton>(w, "Btn_OpenArchive"), control<QPushButton>(w, "Btn_Chart")}) {
                 QVERIFY2(b->width() >= b->minimumSizeHint().width(), qPrintable(b->text()));
                 QVERIFY2(w.rect().contains(QRect(b->mapTo(&w, QPoint(0, 0)), b->size())), qPrintable(b->text()));
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/StrokeArchive.h"
 #include "monitor/Reference.h"
 #include "trend/TrendFeed.h"
 #include "trend/TrendScan.h"
@@ -16,6 +17,10 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDateTimeEdit;
+class QTemporaryDir;
+class QTimer;
+class ArchiveTableModel;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -65,6 +70,16 @@ public:
     // Reads the signature files of dir (and of the folders below it), links
     // not followed, into the window in place of what it showed.
     void openFolder(const std::string& dir, bool subfolders);
+    // Shows the strokes of the archive at address (a file, or a
+    // postgresql:// address) in place of what the window showed: the table,
+    // the chart and the statistics ask the database for what they show.
+    // False, after saying why, when it cannot be opened.
+    bool openArchive(const QString& address);
+    bool showsArchive() const { return m_archive != nullptr; }
+    ArchiveTableModel& archiveModel() { return *m_archiveModel; }
+    // The time span the window shows of an archive, back from its newest stroke.
+    enum class ArchiveSpan { Day, Week, Month, Year, All, FromTo };
+    static constexpr int FollowMilliseconds = 1000;
 
     // Controls, named as the tests find them.
     // The chart's commands: on this button's menu and on the chart's own
@@ -79,6 +94,7 @@ public:
     const std::vector<ScanFailure>& failures() const { return m_failures; }
 
     void Btn_OpenFolderClick();
+    void Btn_OpenArchiveClick();
     void Btn_CancelClick();
     void Btn_ViewClick();
     void Btn_ExportClick();
@@ -105,6 +121,14 @@ private:
     // The controls, each under its designed object name (the old member
     // names: "Btn_OpenFolder", "Tbl_Strokes", "Chart", "Stats", "Overlay", ...).
     QPushButton* m_openFolder = nullptr;
+    QPushButton* m_openArchive = nullptr;
+    QWidget* m_archivePanel = nullptr;
+    QLabel* m_archiveLabel = nullptr;
+    QComboBox* m_span = nullptr;
+    QDateTimeEdit* m_from = nullptr;
+    QDateTimeEdit* m_to = nullptr;
+    QCheckBox* m_follow = nullptr;
+    QTimer* m_followTimer = nullptr;
     QCheckBox* m_subfolders = nullptr;
     QLineEdit* m_jobFilter = nullptr;
     QComboBox* m_modeFilter = nullptr;
@@ -137,9 +161,11 @@ private:
     void buildControls();
     QLayout* buildCommands();
     QLayout* buildScanState();
+    QWidget* buildArchivePanel();
     QWidget* buildTableAndChart();
     void buildChartCommands();
     void connectHandlers();
+    void connectArchive();
     // Empties the window and starts a scan through start; total: the files it
     // reads, when known before they are listed.
     void startScan(const std::function<void(TrendScan&)>& start, std::size_t total);
@@ -149,8 +175,9 @@ private:
     StrokeJudge judge() const;
     void referenceChanged();
     void windowsEdited(int channel, const std::vector<AngleWindow>& windows);
-    // The files of the selected strokes, top to bottom.
-    std::vector<std::string> selectedPaths() const;
+    // The files of the selected strokes, top to bottom (an archive's, written
+    // out for the purpose).
+    std::vector<std::string> selectedPaths();
     FinalLink strokeLinks() const { return m_folder ? FinalLink::Refuse : FinalLink::Follow; }
     void scanArrived(TrendScanBatch& batch);
     void scanFinished();
@@ -167,12 +194,38 @@ private:
     void selectionChanged();
     void strokeClicked(int id);
     QString strokeName(int id) const;
+    // The table's selected rows, top to bottom.
+    std::vector<int> selectedRows() const;
     // The strokes the table's selected rows show, top to bottom.
     std::vector<std::size_t> selectedStrokes() const;
     void exportSummary(const QString& path);
     void exportChart(const QString& path);
     // The line an exported chart carries above it: the filter and the strokes shown.
     QString chartHeadline() const;
+
+    // The archive shown, and what the window asks of it.
+    void closeArchive();
+    ArchiveFilter archiveFilter() const;
+    // The filter or the span changed: everything is asked again.
+    void archiveChanged();
+    // Strokes were taken in: the rows, chart and statistics catch up.
+    void archiveGrew();
+    void drawArchive(bool showAll);
+    void followTick();
+    // The selected strokes as files of their own in a private folder, each
+    // under its source's name, top to bottom: what View, Overlay and Learn read.
+    std::vector<std::string> archivedPaths(const std::vector<int>& rows);
+    std::string archivedFile(const ArchivedRow& row);
+    void viewArchived();
+    void exportArchiveSummary(const QString& path);
+    QString archiveHeadline() const;
+
+    std::unique_ptr<StrokeArchive> m_archive;
+    ArchiveTableModel* m_archiveModel = nullptr;
+    std::int64_t m_archiveNewest = 0; // the last stroke id seen
+    std::int64_t m_archiveTotal = 0;
+    std::unique_ptr<QTemporaryDir> m_archivedFiles;
+    std::unique_ptr<FileListCursor> m_archiveRows;
 
     ShowFiles m_showFiles;
     TrendTableModel* m_model = nullptr;

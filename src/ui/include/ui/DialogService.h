@@ -25,6 +25,10 @@ public:
     // A folder chosen in a dialog that shows folders only; empty when
     // cancelled. directory is where it opens.
     virtual QString chooseDirectory(QWidget* parent, const QString& title, const QString& directory) = 0;
+    // A text typed, or picked from choices (the first offered at first), in a
+    // box with OK and Cancel; empty when cancelled.
+    virtual QString askText(QWidget* parent, const QString& title, const QString& label,
+                            const QStringList& choices) = 0;
     // Whether a save dialog asks before a chosen file that exists is replaced.
     // Dialogs that only pick a folder and a prefix never replace the name itself.
     enum class Overwrite { Replace, Ask };
