@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "ArchiveSql.h"
@@ -123,31 +124,56 @@ bool isServerAddress(const std::string& address)
     return address.starts_with("postgresql://") || address.starts_with("postgres://");
 }
 
-// The stroke's fields as the insert into strokes takes them, $1 to $23.
-void bindStroke(SqlStatement& insert, const IncomingStroke& stroke, std::int64_t takenAt)
+// Strokes written by one statement: a round trip to a server carries many.
+constexpr std::size_t RowsPerStatement = 64;
+// The columns of strokes a new stroke fills, in bindStroke's order.
+constexpr std::string_view StrokeColumns =
+    "digest, time_order, recorded_at, stroke_count, job, mode, peak1, peak2, peak3, peak4, status1, status2, status3,"
+    " status4, envelope, source_path, source_size, source_modified, taken_at, shape1, shape2, shape3, shape4";
+constexpr int StrokeFields = 23;
+
+// "($1, $2), ($3, $4)": rows of fields parameters each, numbered on from 1.
+std::string valueRows(std::size_t rows, int fields)
+{
+    std::string sql;
+    int n = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        sql += r == 0 ? "(" : ", (";
+        for (int f = 0; f < fields; ++f) {
+            if (f > 0)
+                sql += ", ";
+            sql += parameter(++n);
+        }
+        sql += ')';
+    }
+    return sql;
+}
+
+// The stroke's fields as the insert into strokes takes them, from parameter first on.
+void bindStroke(SqlStatement& insert, const IncomingStroke& stroke, std::int64_t takenAt, int first)
 {
     const StrokeSummary& s = stroke.summary;
-    insert.reset();
-    insert.bindBlob(1, stroke.digest);
-    insert.bind(2, s.timestamp.value_or(NoTime));
+    const int base = first - 1;
+    insert.bindBlob(base + 1, stroke.digest);
+    insert.bind(base + 2, s.timestamp.value_or(NoTime));
     if (s.timestamp)
-        insert.bind(3, *s.timestamp);
+        insert.bind(base + 3, *s.timestamp);
     else
-        insert.bindNull(3);
-    insert.bind(4, static_cast<std::int64_t>(s.strokeCount));
-    insert.bind(5, std::string_view(s.job));
-    insert.bind(6, std::string_view(s.mode));
+        insert.bindNull(base + 3);
+    insert.bind(base + 4, static_cast<std::int64_t>(s.strokeCount));
+    insert.bind(base + 5, std::string_view(s.job));
+    insert.bind(base + 6, std::string_view(s.mode));
     for (int c = 0; c < StrokeSummary::ChannelCount; ++c) {
-        bindPeak(insert, 7 + c, s.channels[static_cast<std::size_t>(c)].peak);
-        insert.bind(11 + c, limitStatusText(s.channels[static_cast<std::size_t>(c)].status));
+        bindPeak(insert, base + 7 + c, s.channels[static_cast<std::size_t>(c)].peak);
+        insert.bind(base + 11 + c, limitStatusText(s.channels[static_cast<std::size_t>(c)].status));
     }
-    insert.bind(15, s.shape ? envelopeStatusText(s.shape->overall()) : std::string_view());
-    insert.bind(16, std::string_view(stroke.path));
-    insert.bind(17, stroke.stamp.size);
-    insert.bind(18, stroke.stamp.modifiedNs);
-    insert.bind(19, takenAt);
+    insert.bind(base + 15, s.shape ? envelopeStatusText(s.shape->overall()) : std::string_view());
+    insert.bind(base + 16, std::string_view(stroke.path));
+    insert.bind(base + 17, stroke.stamp.size);
+    insert.bind(base + 18, stroke.stamp.modifiedNs);
+    insert.bind(base + 19, takenAt);
     for (std::size_t c = 0; c < 4; ++c)
-        insert.bind(20 + static_cast<int>(c),
+        insert.bind(base + 20 + static_cast<int>(c),
                     s.shape ? envelopeStatusText(s.shape->channels[c].envelope) : std::string_view());
 }
 
@@ -299,55 +325,101 @@ std::optional<SourceStamp> StrokeArchive::stampOf(const std::string& path)
 std::size_t StrokeArchive::addBatch(std::span<const IncomingStroke> batch)
 {
     SqlTransaction transaction(*m_db);
-    const std::unique_ptr<SqlStatement> insert = m_db->prepare(
-        "INSERT INTO strokes (digest, time_order, recorded_at, stroke_count, job, mode, peak1, peak2, peak3, peak4,"
-        " status1, status2, status3, status4, envelope, source_path, source_size, source_modified, taken_at,"
-        " shape1, shape2, shape3, shape4) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15,"
-        " $16, $17, $18, $19, $20, $21, $22, $23)"
-        " ON CONFLICT (digest) DO NOTHING RETURNING id");
-    const std::unique_ptr<SqlStatement> known = m_db->prepare("SELECT id FROM strokes WHERE digest = $1");
-    const std::unique_ptr<SqlStatement> record =
-        m_db->prepare("INSERT INTO records (stroke_id, record) VALUES ($1, $2)");
-    const std::unique_ptr<SqlStatement> source =
-        m_db->prepare("INSERT INTO sources (path, size, modified, stroke_id) VALUES ($1, $2, $3, $4)"
-                      " ON CONFLICT (path) DO UPDATE SET size = excluded.size, modified = excluded.modified,"
-                      " stroke_id = excluded.stroke_id");
     const std::int64_t takenAt = now();
     std::size_t added = 0;
     std::map<HourKey, ArchiveFigures> hours;
-    for (const IncomingStroke& stroke : batch) {
-        const StrokeSummary& s = stroke.summary;
-        bindStroke(*insert, stroke, takenAt);
-        std::int64_t id = 0;
-        if (insert->next()) {
-            id = insert->integer(0);
-            ++added;
-            while (insert->next()) {
-            }
-            record->reset();
-            record->bind(1, id);
-            record->bindBlob(2, stroke.packed);
-            record->next();
-            if (s.timestamp)
-                addStroke(hours[{floorHour(*s.timestamp), s.job, s.mode}], s);
-        } else {
-            known->reset();
-            known->bindBlob(1, stroke.digest);
-            if (!known->next())
-                throw ArchiveError(shownAddress() + ": a stroke was neither added nor found");
-            id = known->integer(0);
-            known->reset();
-        }
-        source->reset();
-        source->bind(1, std::string_view(stroke.path));
-        source->bind(2, stroke.stamp.size);
-        source->bind(3, stroke.stamp.modifiedNs);
-        source->bind(4, id);
-        source->next();
-    }
+    for (std::size_t at = 0; at < batch.size(); at += RowsPerStatement)
+        added += addRows(batch.subspan(at, std::min(RowsPerStatement, batch.size() - at)), takenAt, hours);
     addHours(hours);
     transaction.commit();
     return added;
+}
+
+std::size_t StrokeArchive::addRows(std::span<const IncomingStroke> rows, std::int64_t takenAt,
+                                   std::map<HourKey, ArchiveFigures>& hours)
+{
+    // The strokes not held yet come back with their ids; a record twice in
+    // the rows is one stroke.
+    std::string sql = "INSERT INTO strokes (";
+    appendAll(sql, {StrokeColumns, ") VALUES ", valueRows(rows.size(), StrokeFields),
+                    " ON CONFLICT (digest) DO NOTHING RETURNING id, digest"});
+    const std::unique_ptr<SqlStatement> insert = m_db->prepare(sql);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        bindStroke(*insert, rows[i], takenAt, 1 + static_cast<int>(i) * StrokeFields);
+    std::map<std::string, std::int64_t> ids; // by digest
+    while (insert->next())
+        ids.emplace(insert->blob(1), insert->integer(0));
+    const std::size_t added = ids.size();
+    std::vector<std::pair<std::int64_t, const IncomingStroke*>> fresh;
+    std::vector<const std::string*> held;
+    std::set<std::string_view> seen;
+    for (const IncomingStroke& stroke : rows) {
+        if (!seen.insert(stroke.digest).second)
+            continue;
+        const auto id = ids.find(stroke.digest);
+        if (id == ids.end()) {
+            held.push_back(&stroke.digest);
+            continue;
+        }
+        fresh.emplace_back(id->second, &stroke);
+        const StrokeSummary& s = stroke.summary;
+        if (s.timestamp)
+            addStroke(hours[{floorHour(*s.timestamp), s.job, s.mode}], s);
+    }
+    addRecords(fresh);
+    findStrokes(held, ids);
+    noteSources(rows, ids);
+    return added;
+}
+
+void StrokeArchive::addRecords(const std::vector<std::pair<std::int64_t, const IncomingStroke*>>& strokes)
+{
+    if (strokes.empty())
+        return;
+    const std::unique_ptr<SqlStatement> insert =
+        m_db->prepare("INSERT INTO records (stroke_id, record) VALUES " + valueRows(strokes.size(), 2));
+    int n = 0;
+    for (const auto& [id, stroke] : strokes) {
+        insert->bind(++n, id);
+        insert->bindBlob(++n, stroke->packed);
+    }
+    insert->next();
+}
+
+void StrokeArchive::findStrokes(const std::vector<const std::string*>& digests,
+                                std::map<std::string, std::int64_t>& ids)
+{
+    if (digests.empty())
+        return;
+    const std::unique_ptr<SqlStatement> select = m_db->prepare("SELECT id, digest FROM strokes WHERE digest IN " +
+                                                               valueRows(1, static_cast<int>(digests.size())));
+    for (std::size_t i = 0; i < digests.size(); ++i)
+        select->bindBlob(1 + static_cast<int>(i), *digests[i]);
+    while (select->next())
+        ids.emplace(select->blob(1), select->integer(0));
+}
+
+void StrokeArchive::noteSources(std::span<const IncomingStroke> rows, const std::map<std::string, std::int64_t>& ids)
+{
+    // One row per path, its last stamp: a statement may change a row once.
+    std::map<std::string_view, const IncomingStroke*> last;
+    for (const IncomingStroke& stroke : rows)
+        last[stroke.path] = &stroke;
+    const std::unique_ptr<SqlStatement> upsert =
+        m_db->prepare("INSERT INTO sources (path, size, modified, stroke_id) VALUES " + valueRows(last.size(), 4) +
+                      " ON CONFLICT (path) DO UPDATE SET size = excluded.size, modified = excluded.modified,"
+                      " stroke_id = excluded.stroke_id");
+    int n = 0;
+    for (const auto& [path, stroke] : last) {
+        const auto id = ids.find(stroke->digest);
+        if (id == ids.end())
+            throw ArchiveError(shownAddress() + ": a stroke was neither added nor found");
+        upsert->bind(++n, path);
+        upsert->bind(++n, stroke->stamp.size);
+        upsert->bind(++n, stroke->stamp.modifiedNs);
+        upsert->bind(++n, id->second);
+    }
+    upsert->next();
 }
 
 void StrokeArchive::addHours(const std::map<HourKey, ArchiveFigures>& hours)

@@ -401,6 +401,33 @@ TEST_P(ArchiveTest, TheStatisticsOfAnyRangeAreThoseOfItsStrokes)
     EXPECT_GT(archive->lastStrokeId(), last);
 }
 
+// A batch is written many strokes to a statement: one record under two names,
+// or one name read twice, must still be one stroke and one source each.
+TEST_P(ArchiveTest, ABatchWithARecordTwiceOrANameTwiceKeepsEachOnce)
+{
+    std::vector<IncomingStroke> batch;
+    const auto stroke = [](std::uint32_t index, const std::string& path, std::int64_t size) {
+        const SignatureRecord r = makeTrendSignature(index, 1000);
+        return IncomingStroke{path, {size, 0}, recordDigest(r), packRecord(r), summariseStroke(r, path)};
+    };
+    for (std::uint32_t i = 0; i < 150; ++i) // over two statements' worth
+        batch.push_back(stroke(i, "/press/H" + std::to_string(i), 1));
+    batch.push_back(stroke(3, "/press/copy of H3", 1)); // the same record again
+    batch.push_back(stroke(500, "/press/H7", 2));       // H7 overwritten with a new stroke
+    auto archive = open();
+    EXPECT_EQ(archive->addBatch(batch), 151u);
+    EXPECT_EQ(archive->strokeCount(), 151);
+    EXPECT_EQ(archive->stampOf("/press/H7")->size, 2);
+    EXPECT_EQ(archive->stampOf("/press/copy of H3")->size, 1);
+    // Known now: nothing new, and every record comes back once.
+    EXPECT_EQ(archive->addBatch(batch), 0u);
+    EXPECT_EQ(recordsIn(*archive).size(), 151u);
+    std::int64_t perHour = 0;
+    for (const EnvelopeBucket& b : archive->envelope({}, EnvelopeAxis::Time, 0, std::int64_t{1} << 40, 1))
+        perHour += b.strokes;
+    EXPECT_EQ(perHour, archive->figures({}).strokes);
+}
+
 // An archive of the first version had no per-channel verdicts and no hourly
 // statistics: opened, it is brought up to date, and its figures are right.
 TEST_P(ArchiveTest, AnArchiveOfTheFirstVersionIsBroughtUpToDate)

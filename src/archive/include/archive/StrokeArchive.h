@@ -157,6 +157,15 @@ private:
     void createSchema();
     struct HourKey;
     void addHours(const std::map<HourKey, ArchiveFigures>& hours);
+    // Part of a batch, a statement or three for all its strokes: returns how
+    // many were new, their hours' figures added to hours.
+    std::size_t addRows(std::span<const IncomingStroke> rows, std::int64_t takenAt,
+                        std::map<HourKey, ArchiveFigures>& hours);
+    void addRecords(const std::vector<std::pair<std::int64_t, const IncomingStroke*>>& strokes);
+    // The ids of strokes held before, by digest, into ids.
+    void findStrokes(const std::vector<const std::string*>& digests, std::map<std::string, std::int64_t>& ids);
+    // Each path's stamp and the stroke it held.
+    void noteSources(std::span<const IncomingStroke> rows, const std::map<std::string, std::int64_t>& ids);
     // Version 1 kept neither each channel's verdict nor the hours' statistics.
     void migrateFrom1();
     ArchiveFigures directFigures(const ArchiveFilter& filter);
