@@ -1,7 +1,8 @@
 // The stroke archive at a year of one press line: builds N strokes (default
-// 3,000,000) into an archive once and keeps it, then times the questions the
-// Trend window asks of it. The records share 1,000 curves to save time; their
-// fields (time, stroke count, job, mode, peaks) are each stroke's own.
+// 3,000,000, 12,000 a working day for a year) into an archive once and keeps
+// it, then times the questions the Trend window asks of it. The records share
+// 1,000 curves to save time; their fields (time, stroke count, job, peaks)
+// are each stroke's own.
 //
 //   archive_bench [--strokes N] [--reps R] [--address ADDRESS] [--workdir DIR]
 //
@@ -49,13 +50,28 @@ long residentKiB()
     return 0;
 }
 
-// Stroke i of n: one of the shared curves, with fields of its own, two
-// seconds after the one before, two jobs taking turns by the day.
-SignatureRecord strokeAt(const std::vector<SignatureRecord>& curves, std::uint32_t i, std::uint32_t n)
+// A small deterministic noise in [-1, 1) for stroke i and channel c.
+double noise(std::uint32_t i, int c)
 {
+    std::uint32_t h = i * 2654435761u ^ (static_cast<std::uint32_t>(c) + 1) * 40503u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<double>(h % 20000u) / 10000.0 - 1.0;
+}
+
+// Stroke i: one of the shared curves with fields of its own, as a line runs a
+// year: 12,000 strokes a working day (06:00 to 22:00, one every 4.8 s),
+// Monday to Friday from 2026-01-05, three dies taking turns every few days;
+// each channel's peak at its die's level, rising as the die wears and back
+// after its service every two weeks, with noise and a rare double hit.
+SignatureRecord strokeAt(const std::vector<SignatureRecord>& curves, std::uint32_t i)
+{
+    constexpr std::uint32_t PerDay = 12000;
     SignatureRecord r = curves[i % curves.size()];
-    const std::int64_t t = 1'767'225'600 + std::int64_t{i} * 2; // 2026-01-01 on
-    const std::int64_t day = t / 86400;
+    const std::uint32_t workday = i / PerDay;
+    const std::int64_t day = 20458 + workday + 2 * (workday / 5); // 2026-01-05, a Monday
+    const std::int64_t t = day * 86400 + 6 * 3600 + std::int64_t{i % PerDay} * 24 / 5;
     // "YYYY-MM-DD HH:MM:SS" into the instrument's "MM/DD/YYYY" and "HH:MM:SS".
     const std::string when = recordedTimeText(t);
     const std::string date = when.substr(5, 2) + "/" + when.substr(8, 2) + "/" + when.substr(0, 4);
@@ -63,10 +79,16 @@ SignatureRecord strokeAt(const std::vector<SignatureRecord>& curves, std::uint32
     r.setDateText(date);
     r.setTimeText(time);
     r.setStrokeCount(static_cast<std::int32_t>(100000 + i));
-    r.setJobName(day % 2 == 0 ? "BRACKET-L 4412" : "HINGE PLATE 7");
-    for (int c = 0; c < 4; ++c)
-        r.setPeak(c, 60.0f + static_cast<float>((i * 7919u + static_cast<unsigned>(c) * 104729u) % 4000u) / 100.0f);
-    (void)n;
+    static constexpr const char* Jobs[] = {"BRACKET-L 4412", "HINGE PLATE 7", "COVER 118"};
+    static constexpr double Level[3][4] = {{82, 88, 85, 79}, {64, 70, 61, 67}, {95, 91, 99, 93}};
+    const std::uint32_t job = (workday / 3) % 3;
+    r.setJobName(Jobs[job]);
+    const double wear = static_cast<double>(i % (10 * PerDay)) / (10.0 * PerDay); // serviced every two weeks
+    const bool doubleHit = i % 2017 == 0;
+    for (int c = 0; c < 4; ++c) {
+        const double peak = Level[job][c] + 6.0 * wear + 1.2 * noise(i, c) + (doubleHit ? 14.0 : 0.0);
+        r.setPeak(c, static_cast<float>(peak));
+    }
     return r;
 }
 
@@ -78,7 +100,7 @@ void build(StrokeArchive& archive, std::uint32_t have, std::uint32_t n)
     std::vector<IncomingStroke> batch;
     const auto start = Clock::now();
     for (std::uint32_t i = have; i < n; ++i) {
-        const SignatureRecord r = strokeAt(curves, i, n);
+        const SignatureRecord r = strokeAt(curves, i);
         IncomingStroke& in = batch.emplace_back();
         in.path = "/press/line1/H" + std::to_string(i);
         in.stamp = {static_cast<std::int64_t>(SignatureRecord::Size), std::int64_t{i}};
@@ -147,8 +169,9 @@ int main(int argc, char** argv)
                 secondsOf([&] { rows = archive->rows(job, RowOrder::Time, false, 200); }, reps));
     std::printf("first 200 rows by Peak Ch1: %.3f s\n",
                 secondsOf([&] { rows = archive->rows({}, RowOrder::Peak1, true, 200); }, reps));
-    const std::int64_t first = 1'767'225'600;
-    const std::int64_t last = first + std::int64_t{n} * 2;
+    const ArchiveExtent extent = archive->extent({});
+    const std::int64_t first = extent.firstTime.value_or(0);
+    const std::int64_t last = extent.lastTime.value_or(0);
     std::vector<EnvelopeBucket> buckets;
     took = secondsOf([&] { buckets = archive->envelope({}, EnvelopeAxis::Time, first, last, 1000); }, reps);
     std::printf("envelope of every stroke in 1,000 columns: %.3f s (%zu columns)\n", took, buckets.size());
@@ -157,6 +180,12 @@ int main(int argc, char** argv)
     std::printf(
         "envelope of the last week in 1,000 columns: %.4f s\n",
         secondsOf([&] { buckets = archive->envelope({}, EnvelopeAxis::Time, last - 7 * 86400, last, 1000); }, reps));
+    took = secondsOf([&] { (void)archive->figures({}); }, reps);
+    std::printf("statistics of every stroke: %.3f s\n", took);
+    ArchiveFilter week;
+    week.from = last - 7 * 86400 + 1;
+    week.to = last;
+    std::printf("statistics of the last week: %.3f s\n", secondsOf([&] { (void)archive->figures(week); }, reps));
     rusage usage = {};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("resident memory after the questions: %ld KiB now (%ld KiB before them), peak %ld KiB\n", residentKiB(),

@@ -80,7 +80,7 @@ void TrendWindow::connectHandlers()
                     [this](int channel, const std::vector<AngleWindow>& windows) { windowsEdited(channel, windows); }));
     connect(m_zoomBack, &QAction::triggered, m_chart, &TrendChart::zoomBack);
     connect(m_showAll, &QAction::triggered, m_chart, &TrendChart::resetZoom);
-    on(m_jobFilter, &QLineEdit::textChanged, &TrendWindow::filterChanged);
+    on(m_jobFilter, &QLineEdit::textChanged, &TrendWindow::jobTextChanged);
     on(m_modeFilter, &QComboBox::currentIndexChanged, &TrendWindow::filterChanged);
     on(m_axis, &QComboBox::currentIndexChanged, &TrendWindow::axisChanged);
     on(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, &TrendWindow::selectionChanged);

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -149,6 +150,30 @@ std::array<TrendEnvelope, TrendChannels> archiveColumns(StrokeArchive& archive, 
     return out;
 }
 
+// Each column wide enough for its title and a typical value.
+void fitArchiveColumns(QTableView& table)
+{
+    const QFontMetrics cells = table.fontMetrics();
+    const QFontMetrics names = table.horizontalHeader()->fontMetrics();
+    for (int c = 0; c < ArchiveTableModel::Count; ++c) {
+        const char* sample = "-0000.0";
+        if (c == ArchiveTableModel::File)
+            sample = "/home/quality/press 4/2026-03/H0000000";
+        else if (c == ArchiveTableModel::Timestamp)
+            sample = "2026-12-31 23:59:59";
+        else if (c == ArchiveTableModel::Job)
+            sample = "BRACKET-L 4412 RH";
+        else if (c == ArchiveTableModel::StrokeCount)
+            sample = "10000000";
+        else if (c >= ArchiveTableModel::Status1)
+            sample = "NO LIMIT";
+        const int width =
+            std::max(names.horizontalAdvance(table.model()->headerData(c, Qt::Horizontal).toString()) + 28,
+                     cells.horizontalAdvance(QString::fromLatin1(sample)) + 14);
+        table.horizontalHeader()->resizeSection(c, width);
+    }
+}
+
 } // namespace
 
 QWidget* TrendWindow::buildArchivePanel()
@@ -180,6 +205,9 @@ QWidget* TrendWindow::buildArchivePanel()
     m_follow->setToolTip(tr("Strokes taken into the archive appear while the window is open"));
     m_followTimer = new QTimer(this);
     m_followTimer->setInterval(FollowMilliseconds);
+    m_jobPause = new QTimer(this);
+    m_jobPause->setSingleShot(true);
+    m_jobPause->setInterval(JobPauseMilliseconds);
     auto label = [&](const QString& text, QWidget* buddy) {
         auto* caption = new QLabel(text, m_archivePanel);
         caption->setBuddy(buddy);
@@ -208,12 +236,27 @@ void TrendWindow::connectArchive()
     on(m_from, &QDateTimeEdit::editingFinished, &TrendWindow::archiveChanged);
     on(m_to, &QDateTimeEdit::editingFinished, &TrendWindow::archiveChanged);
     on(m_followTimer, &QTimer::timeout, &TrendWindow::followTick);
+    on(m_jobPause, &QTimer::timeout, &TrendWindow::archiveChanged);
+    connect(m_jobFilter, &QLineEdit::editingFinished, this, guarded(this, [this] {
+                if (m_jobPause->isActive()) {
+                    m_jobPause->stop();
+                    archiveChanged();
+                }
+            }));
     connect(m_follow, &QCheckBox::toggled, this, [this](bool following) {
         if (following && m_archive)
             m_followTimer->start();
         else
             m_followTimer->stop();
     });
+}
+
+void TrendWindow::jobTextChanged()
+{
+    if (m_archive)
+        m_jobPause->start();
+    else
+        filterChanged();
 }
 
 void TrendWindow::Btn_OpenArchiveClick()
@@ -262,9 +305,15 @@ bool TrendWindow::openArchive(const QString& address)
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guarded(this, [this] { selectionChanged(); }));
     m_table->horizontalHeader()->setSortIndicator(ArchiveTableModel::Timestamp, Qt::AscendingOrder);
-    for (int c = 0; c < ArchiveTableModel::Count; ++c)
-        m_table->horizontalHeader()->resizeSection(
-            c, c == ArchiveTableModel::File ? 280 : (c == ArchiveTableModel::Timestamp ? 150 : 90));
+    fitArchiveColumns(*m_table);
+    // The archive asks for a job as recorded: its jobs are offered as one types.
+    QStringList jobs;
+    for (const std::string& job : m_archive->jobs())
+        jobs << QString::fromLatin1(job);
+    auto* completer = new QCompleter(jobs, m_jobFilter);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    m_jobFilter->setCompleter(completer);
     m_archivePanel->show();
     m_scanProgress->hide();
     m_cancelButton->hide();
@@ -298,6 +347,9 @@ void TrendWindow::closeArchive()
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guarded(this, [this] { selectionChanged(); }));
     m_archiveRows.reset();
+    m_jobPause->stop();
+    delete m_jobFilter->completer();
+    m_jobFilter->setCompleter(nullptr);
     m_archive.reset();
     m_archivedFiles.reset();
     m_archivePanel->hide();

@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
 
 std::unique_ptr<DialogService>& current()
@@ -106,9 +108,21 @@ QString QtDialogService::chooseDirectory(QWidget* parent, const QString& title, 
 QString QtDialogService::askText(QWidget* parent, const QString& title, const QString& label,
                                  const QStringList& choices)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getItem(parent, title, label, choices, 0, true, &ok).trimmed();
-    return ok ? text : QString();
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setComboBoxItems(choices);
+    dialog.setComboBoxEditable(true);
+    if (!choices.isEmpty())
+        dialog.setTextValue(choices.front());
+    // Wide enough for the longest choice (a path, an address) to show whole.
+    int widest = 0;
+    for (const QString& choice : choices)
+        widest = std::max(widest, dialog.fontMetrics().horizontalAdvance(choice));
+    dialog.resize(std::min(widest + 120, 900), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.textValue().trimmed();
 }
 
 QString QtDialogService::saveFileName(QWidget* parent, const QString& title, const QString& directory,

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
@@ -78,6 +79,29 @@ QStringList shownTexts(QWidget* window)
 }
 
 } // namespace
+
+// Every visible caption of window has the room it asks for, and every
+// column of its table its heading.
+void checkCaptionsFit(QWidget& window)
+{
+    QStringList cut;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible() || (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w)))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w); l && (l->wordWrap() || l->text().isEmpty()))
+            continue;
+        if (w->width() < w->minimumSizeHint().width())
+            cut << w->objectName() + QLatin1Char(':') + shownTexts(w).value(0);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(", "))));
+    auto* table = window.findChild<QTableView*>();
+    QVERIFY(table);
+    QHeaderView* header = table->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        const QString heading = table->model()->headerData(i, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(i) >= header->fontMetrics().horizontalAdvance(heading), qPrintable(heading));
+    }
+}
 
 class GermanWindowsTest : public QObject
 {
@@ -163,24 +187,25 @@ private slots:
         TrendWindow* trend = m_program->Fm_Trend;
         trend->show();
         QVERIFY(QTest::qWaitForWindowExposed(trend));
-        QStringList cut;
-        for (QWidget* w : trend->findChildren<QWidget*>()) {
-            if (!w->isVisible() || (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w)))
-                continue;
-            if (auto* l = qobject_cast<QLabel*>(w); l && (l->wordWrap() || l->text().isEmpty()))
-                continue;
-            if (w->width() < w->minimumSizeHint().width())
-                cut << w->objectName() + QLatin1Char(':') + shownTexts(w).value(0);
-        }
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(", "))));
-        auto* table = trend->findChild<QTableView*>();
-        QVERIFY(table);
-        QHeaderView* header = table->horizontalHeader();
-        for (int i = 0; i < header->count(); ++i) {
-            const QString heading = table->model()->headerData(i, Qt::Horizontal).toString();
-            QVERIFY2(header->sectionSize(i) >= header->fontMetrics().horizontalAdvance(heading), qPrintable(heading));
-        }
-        QCOMPARE(table->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Spitze K1"));
+        checkCaptionsFit(*trend);
+        QCOMPARE(trend->findChild<QTableView*>()->model()->headerData(8, Qt::Horizontal).toString(),
+                 QStringLiteral("Spitze K1"));
+        trend->hide();
+    }
+
+    // Over an archive the window has a row more (the span, from, to,
+    // Follow) and the archive's table: all of it fits in German too.
+    void trendWindowOverAnArchiveGivesEveryCaptionItsRoom()
+    {
+        TrendWindow* trend = m_program->Fm_Trend;
+        QVERIFY(trend->openArchive(m_config.filePath(QStringLiteral("strokes.qdarchive"))));
+        QVERIFY(QTest::qWaitForWindowExposed(trend));
+        QVERIFY(trend->findChild<QWidget*>(QStringLiteral("Pn_Archive"))->isVisible());
+        checkCaptionsFit(*trend);
+        QCOMPARE(control<QCheckBox>(trend, "Chk_Follow")->text(), QStringLiteral("Fol&gen"));
+        QCOMPARE(trend->findChild<QTableView*>()->model()->headerData(5, Qt::Horizontal).toString(),
+                 QStringLiteral("Spitze K1"));
+        trend->showPaths({}); // back to files
         trend->hide();
     }
 

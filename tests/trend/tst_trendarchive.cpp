@@ -174,6 +174,7 @@ private slots:
         auto* job = control<QLineEdit>(m_window, "Ed_Job");
         const std::string wanted = summaryOf(m_files[0]).job;
         job->setText(QString::fromStdString(wanted));
+        QTest::keyClick(job, Qt::Key_Return);
         std::vector<StrokeSummary> fromFiles;
         for (const QString& file : m_files) {
             StrokeSummary s = summaryOf(file);
@@ -227,12 +228,17 @@ void TrendArchiveTest::checkTheWindowAsksTheArchive()
     QVERIFY(jobs.size() > 1);
     ArchiveFilter oneJob;
     oneJob.job = jobs[1];
-    control<QLineEdit>(m_window, "Ed_Job")->setText(QString::fromStdString(jobs[1]));
-    QCOMPARE(rows().rowCount(), static_cast<int>(archive->strokeCount(oneJob)));
+    auto* jobField = control<QLineEdit>(m_window, "Ed_Job");
+    jobField->setText(QString::fromStdString(jobs[1]));
+    // Asked once the typing pauses.
+    QTRY_COMPARE_WITH_TIMEOUT(rows().rowCount(), static_cast<int>(archive->strokeCount(oneJob)), 2000);
     QCOMPARE(m_window->stats()->figureText(0, 0), QString::number(archive->figures(oneJob).stats()[0].count));
     for (int r = 0; r < rows().rowCount(); ++r)
         QCOMPARE(rows().rowAt(r)->job, jobs[1]);
-    control<QLineEdit>(m_window, "Ed_Job")->clear();
+    // Enter asks at once.
+    jobField->clear();
+    QTest::keyClick(jobField, Qt::Key_Return);
+    QCOMPARE(rows().rowCount(), 400);
     auto* mode = control<QComboBox>(m_window, "Cb_Mode");
     QCOMPARE(mode->count(), static_cast<int>(archive->modes().size()) + 1);
     mode->setCurrentIndex(mode->count() - 1);

@@ -80,6 +80,7 @@ public:
     // The time span the window shows of an archive, back from its newest stroke.
     enum class ArchiveSpan { Day, Week, Month, Year, All, FromTo };
     static constexpr int FollowMilliseconds = 1000;
+    static constexpr int JobPauseMilliseconds = 400;
 
     // Controls, named as the tests find them.
     // The chart's commands: on this button's menu and on the chart's own
@@ -129,6 +130,7 @@ private:
     QDateTimeEdit* m_to = nullptr;
     QCheckBox* m_follow = nullptr;
     QTimer* m_followTimer = nullptr;
+    QTimer* m_jobPause = nullptr;
     QCheckBox* m_subfolders = nullptr;
     QLineEdit* m_jobFilter = nullptr;
     QComboBox* m_modeFilter = nullptr;
@@ -183,6 +185,9 @@ private:
     void scanFinished();
     void showProgress(std::size_t done, std::size_t total);
     void filterChanged();
+    // A job typed: files are filtered at each key, an archive asked once the
+    // typing pauses or ends with Enter.
+    void jobTextChanged();
     void axisChanged();
     TrendAxis axis() const;
     // Feeds the chart and the statistics every stroke the filter lets through.
