@@ -1192,5 +1192,13 @@ K%2: %3</translation>
         <source>Open Arch&amp;ive...</source>
         <translation>Arch&amp;iv öffnen...</translation>
     </message>
+    <message>
+        <source>Writing the summary of %1 strokes...</source>
+        <translation>Die Übersicht von %1 Hüben wird geschrieben...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 </TS>

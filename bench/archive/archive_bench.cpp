@@ -85,9 +85,14 @@ SignatureRecord strokeAt(const std::vector<SignatureRecord>& curves, std::uint32
     r.setJobName(Jobs[job]);
     const double wear = static_cast<double>(i % (10 * PerDay)) / (10.0 * PerDay); // serviced every two weeks
     const bool doubleHit = i % 2017 == 0;
+    r.setToleranceInTons(false);
     for (int c = 0; c < 4; ++c) {
         const double peak = Level[job][c] + 6.0 * wear + 1.2 * noise(i, c) + (doubleHit ? 14.0 : 0.0);
         r.setPeak(c, static_cast<float>(peak));
+        // The die's setting: its level with room for wear, 8 % either way.
+        r.setTarget(c, static_cast<std::int16_t>(Level[job][c] + 3));
+        r.setPlusTolerance(c, 8);
+        r.setMinusTolerance(c, 8);
     }
     return r;
 }

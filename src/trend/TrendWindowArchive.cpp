@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -37,7 +38,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 
 namespace {
 
@@ -165,6 +169,8 @@ void fitArchiveColumns(QTableView& table)
             sample = "BRACKET-L 4412 RH";
         else if (c == ArchiveTableModel::StrokeCount)
             sample = "10000000";
+        else if (c == ArchiveTableModel::Mode)
+            sample = "MONITOR ";
         else if (c >= ArchiveTableModel::Status1)
             sample = "NO LIMIT";
         const int width =
@@ -276,10 +282,10 @@ void TrendWindow::Btn_OpenArchiveClick()
 
 bool TrendWindow::openArchive(const QString& address)
 {
+    const bool server =
+        address.startsWith(QLatin1String("postgresql://")) || address.startsWith(QLatin1String("postgres://"));
     std::unique_ptr<StrokeArchive> archive;
     try {
-        const bool server =
-            address.startsWith(QLatin1String("postgresql://")) || address.startsWith(QLatin1String("postgres://"));
         archive = StrokeArchive::open(server ? address.toStdString() : toPath(address));
     } catch (const ArchiveError& e) {
         dialogs().error(this, tr("The archive could not be opened:\n%1").arg(QString::fromStdString(e.what())),
@@ -297,6 +303,7 @@ bool TrendWindow::openArchive(const QString& address)
     m_folder.reset();
     closeArchive();
     m_archive = std::move(archive);
+    m_archiveAddress = server ? address.toStdString() : toPath(address);
     remembered().setValue(LastArchiveKey, QString::fromStdString(m_archive->shownAddress()));
     m_archiveLabel->setText(QString::fromStdString(m_archive->shownAddress()));
     m_archiveNewest = m_archive->lastStrokeId();
@@ -389,10 +396,13 @@ void TrendWindow::archiveChanged()
     const ArchiveFilter filter = archiveFilter();
     // From - to starts from the span shown before.
     if (!fromTo) {
+        // No strokes asked for: the times shown before stay.
         const ArchiveExtent extent = m_archive->extent(filter);
         const QSignalBlocker quietFrom(m_from), quietTo(m_to);
-        m_from->setDateTime(civil(filter.from.value_or(extent.firstTime.value_or(0))));
-        m_to->setDateTime(civil(filter.to.value_or(extent.lastTime.value_or(0))));
+        if (const std::optional<std::int64_t> from = filter.from ? filter.from : extent.firstTime)
+            m_from->setDateTime(civil(*from));
+        if (const std::optional<std::int64_t> to = filter.to ? filter.to : extent.lastTime)
+            m_to->setDateTime(civil(*to));
     }
     m_from->setEnabled(fromTo);
     m_to->setEnabled(fromTo);
@@ -507,30 +517,58 @@ std::vector<std::string> TrendWindow::archivedPaths(const std::vector<int>& rows
     return paths;
 }
 
+namespace {
+
+// The summary of the strokes filter asks for, written to path whole or not
+// at all; stop ends it between strokes, leaving nothing.
+IoResult writeArchiveSummary(const std::string& address, const ArchiveFilter& filter,
+                             const std::shared_ptr<const Reference>& reference, const std::string& path,
+                             const std::atomic<bool>& stop)
+{
+    try {
+        // A connection of its own: the window's stays with the window's thread.
+        const std::unique_ptr<StrokeArchive> archive = StrokeArchive::open(address);
+        SummaryRows rows(reference ? ColumnSet::WithReference : ColumnSet::Peaks);
+        std::size_t count = 0;
+        IoResult written =
+            summariseArchive(*archive, filter, reference ? judgeAgainst(reference) : StrokeJudge{}, rows, &stop, count);
+        if (stop)
+            return IoResult::failure("stopped");
+        AtomicFileWriter file;
+        if (written)
+            written = file.open(path);
+        if (written)
+            written = rows.writeTo([&file](std::string_view piece) { return file.write(piece); }, &stop);
+        if (written && stop)
+            written = IoResult::failure("stopped");
+        return written ? file.commit() : written;
+    } catch (const ArchiveError& e) {
+        return IoResult::failure(e.what());
+    }
+}
+
+} // namespace
+
 void TrendWindow::exportArchiveSummary(const QString& path)
 {
     // The summary file the strokes' own files would give, as quorvex-convert
-    // writes it from the archive.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ColumnSet columns = m_reference ? ColumnSet::WithReference : ColumnSet::Peaks;
-    SummaryRows rows(columns);
-    std::size_t count = 0;
-    IoResult written = IoResult::success();
-    try {
-        written = summariseArchive(*m_archive, m_archiveModel->filter(),
-                                   m_reference ? judgeAgainst(m_reference) : StrokeJudge{}, rows, nullptr, count);
-        AtomicFileWriter file;
-        if (written)
-            written = file.open(toPath(path));
-        if (written)
-            written = rows.writeTo([&file](std::string_view piece) { return file.write(piece); });
-        if (written)
-            written = file.commit();
-    } catch (const ArchiveError& e) {
-        written = IoResult::failure(e.what());
+    // writes it from the archive. A year of strokes takes a while: it is
+    // written on a thread, the window answering and Cancel stopping it.
+    QProgressDialog progress(tr("Writing the summary of %1 strokes...").arg(m_archiveModel->rowCount()), tr("Cancel"),
+                             0, 0, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    std::atomic<bool> stop{false};
+    std::future<IoResult> done = std::async(std::launch::async, writeArchiveSummary, m_archiveAddress,
+                                            m_archiveModel->filter(), m_reference, toPath(path), std::cref(stop));
+    while (done.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 40);
+        if (progress.wasCanceled())
+            stop = true;
     }
-    QApplication::restoreOverrideCursor();
-    if (!written)
+    const IoResult written = done.get();
+    progress.reset();
+    if (!written && !stop)
         dialogs().error(this, tr("%1 could not be written:\n%2").arg(path, QString::fromStdString(written.reason)),
                         title());
 }

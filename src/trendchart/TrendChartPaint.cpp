@@ -303,7 +303,7 @@ void TrendChart::paintFigures(QPainter& painter, const QRect& plot, const TrendR
     const std::array<TrendEnvelope, TrendChannels>& figures = figuresFor(range, plot.width());
     for (int c = 0; c < TrendChannels; ++c)
         if (isShown(c))
-            paintEnvelope(painter, plot, range, figures[static_cast<std::size_t>(c)], c);
+            paintEnvelope(painter, plot, range, figures[static_cast<std::size_t>(c)], c, true);
 }
 
 void TrendChart::paintData(QPainter& painter, const QRect& plot, const TrendRange& range) const
@@ -369,7 +369,7 @@ void TrendChart::paintPoints(QPainter& painter, const QRect& plot, const TrendRa
 }
 
 void TrendChart::paintEnvelope(QPainter& painter, const QRect& plot, const TrendRange& range, const TrendEnvelope& e,
-                               int channel) const
+                               int channel, bool breakAtEmpty) const
 {
     // One column's lowest to highest value as a vertical run, entered at its
     // leftmost stroke's value and left at its rightmost one's, so the line
@@ -383,8 +383,10 @@ void TrendChart::paintEnvelope(QPainter& painter, const QRect& plot, const Trend
         if (!e.has(col))
             continue;
         const auto k = static_cast<std::size_t>(col);
-        // Strokes left out between this column and the one before: no line joins them.
-        if (!line.isEmpty() && gapBetween(lastX, e.firstX[k])) {
+        // Strokes left out between this column and the one before, or (for
+        // figures, which know no single strokes) a column without any: no
+        // line joins them.
+        if (!line.isEmpty() && (gapBetween(lastX, e.firstX[k]) || (breakAtEmpty && !e.has(col - 1)))) {
             painter.drawPolyline(line);
             line.clear();
         }

@@ -453,6 +453,64 @@ private slots:
 
     // An empty chart still has its axes and says why nothing is drawn; at its
     // smallest size nothing runs off the edge.
+    // Columns worked out elsewhere (an archive's) are drawn where they fall,
+    // a column without strokes breaks the line, and the figures are asked
+    // again only when the view changes.
+    void columnFiguresAreDrawnAndAskedOncePerView()
+    {
+        int asked = 0;
+        // Channel 0 in the first and last quarter of any view, between 10 and 20.
+        auto figures = [&asked](double, double, int count) {
+            ++asked;
+            std::array<TrendEnvelope, TrendChannels> out;
+            for (TrendEnvelope& e : out) {
+                const auto n = static_cast<std::size_t>(count);
+                e.min.assign(n, 0);
+                e.max.assign(n, 0);
+                e.first.assign(n, 0);
+                e.last.assign(n, 0);
+                e.firstX.assign(n, 0);
+                e.lastX.assign(n, 0);
+                e.filled.assign(n, 0);
+            }
+            for (int col = 0; col < count; ++col) {
+                if (col > count / 4 && col < 3 * count / 4)
+                    continue;
+                const auto k = static_cast<std::size_t>(col);
+                out[0].min[k] = 10;
+                out[0].max[k] = 20;
+                out[0].first[k] = out[0].last[k] = 15;
+                out[0].filled[k] = 1;
+            }
+            return out;
+        };
+        TrendChart::PeakExtent peaks;
+        peaks[0] = std::pair(10.0, 20.0);
+        m_chart->setColumnFigures(figures, 0, 1000, peaks);
+        QVERIFY(m_chart->drawsFigures());
+        const QImage image = rendered(*m_chart);
+        QCOMPARE(asked, 1);
+        rendered(*m_chart);
+        QCOMPARE(asked, 1); // the same view: not asked again
+        const QRgb ink = TrendChart::channelColour(0).rgb();
+        const auto inkInColumn = [&](double x) {
+            const int px = int(pixelOf(*m_chart, x, 15).x());
+            int count = 0;
+            for (int y = m_chart->plotArea().top(); y <= m_chart->plotArea().bottom(); ++y)
+                count += image.pixel(px, y) == ink;
+            return count;
+        };
+        QVERIFY(inkInColumn(100) > 10); // the run from 10 to 20, many pixels tall
+        QVERIFY(inkInColumn(900) > 10);
+        QCOMPARE(inkInColumn(500), 0); // no line across the empty middle
+        m_chart->zoomTo({0, 500, 0, 30});
+        rendered(*m_chart);
+        QCOMPARE(asked, 2);
+        // Strokes again: the figures go.
+        m_chart->setStrokes({stroke(1, 1, 1, 1, 1)});
+        QVERIFY(!m_chart->drawsFigures());
+    }
+
     void emptyAndSmallChartsStayInside()
     {
         const QImage empty = rendered(*m_chart);

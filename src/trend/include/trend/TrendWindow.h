@@ -226,6 +226,7 @@ private:
     QString archiveHeadline() const;
 
     std::unique_ptr<StrokeArchive> m_archive;
+    std::string m_archiveAddress; // as opened, a password and all: never shown
     ArchiveTableModel* m_archiveModel = nullptr;
     std::int64_t m_archiveNewest = 0; // the last stroke id seen
     std::int64_t m_archiveTotal = 0;

@@ -179,7 +179,7 @@ private:
     void paintData(QPainter& painter, const QRect& plot, const TrendRange& range) const;
     // A channel drawn per pixel column: for more strokes than columns.
     void paintEnvelope(QPainter& painter, const QRect& plot, const TrendRange& range, const TrendEnvelope& e,
-                       int channel) const;
+                       int channel, bool breakAtEmpty = false) const;
     void paintPoints(QPainter& painter, const QRect& plot, const TrendRange& range, const TrendColumns& columns) const;
     void paintFigures(QPainter& painter, const QRect& plot, const TrendRange& range) const;
     // The envelopes figures give for the view, asked again only when it changed.
