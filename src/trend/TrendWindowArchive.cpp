@@ -308,9 +308,7 @@ bool TrendWindow::openArchive(const QString& address)
     m_archiveLabel->setText(QString::fromStdString(m_archive->shownAddress()));
     m_archiveNewest = m_archive->lastStrokeId();
     m_archivedFiles = std::make_unique<QTemporaryDir>();
-    m_table->setModel(m_archiveModel);
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            guarded(this, [this] { selectionChanged(); }));
+    showModel(m_archiveModel);
     m_table->horizontalHeader()->setSortIndicator(ArchiveTableModel::Timestamp, Qt::AscendingOrder);
     fitArchiveColumns(*m_table);
     // The archive asks for a job as recorded: its jobs are offered as one types.
@@ -344,16 +342,23 @@ bool TrendWindow::openArchive(const QString& address)
     return true;
 }
 
+void TrendWindow::showModel(QAbstractItemModel* model)
+{
+    // The view makes a selection model for each model and keeps the old one.
+    QItemSelectionModel* old = m_table->selectionModel();
+    m_table->setModel(model);
+    delete old;
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            guarded(this, [this] { selectionChanged(); }));
+}
+
 void TrendWindow::closeArchive()
 {
     if (!m_archive)
         return;
     m_followTimer->stop();
     m_archiveModel->show(nullptr, {});
-    m_table->setModel(m_model);
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            guarded(this, [this] { selectionChanged(); }));
-    m_archiveRows.reset();
+    showModel(m_model);
     m_jobPause->stop();
     delete m_jobFilter->completer();
     m_jobFilter->setCompleter(nullptr);
@@ -479,6 +484,8 @@ void TrendWindow::followTick()
 
 std::string TrendWindow::archivedFile(const ArchivedRow& row)
 {
+    if (!m_archive || !m_archivedFiles)
+        return {};
     // A folder of the stroke's own keeps its source's name: the monitor
     // reuses names, so two strokes may share one.
     const QString dir = m_archivedFiles->filePath(QString::number(row.id));
@@ -502,8 +509,11 @@ void TrendWindow::viewArchived()
         return;
     }
     const std::vector<std::string> paths = archivedPaths(rows);
-    m_archiveRows = std::make_unique<ArchiveRows>(*m_table, *m_archiveModel,
-                                                  [this](const ArchivedRow& row) { return archivedFile(row); });
+    // The display keeps the rows for Next and Previous as long as it shows
+    // them: they live as long as the window, over whatever it shows.
+    if (!m_archiveRows)
+        m_archiveRows = std::make_unique<ArchiveRows>(*m_table, *m_archiveModel,
+                                                      [this](const ArchivedRow& row) { return archivedFile(row); });
     m_showFiles(paths, *m_archiveRows);
 }
 

@@ -41,6 +41,7 @@ class TrendArchiveTest : public QObject, TrendWindowSetup
     QString m_address;
     QStringList m_files;
     std::vector<std::string> m_viewed;
+    FileListCursor* m_cursor = nullptr; // the rows View handed the display
 
     ArchiveTableModel& rows() const { return m_window->archiveModel(); }
 
@@ -101,10 +102,14 @@ private slots:
 
     void init()
     {
-        open([this](const std::vector<std::string>& paths, FileListCursor&) { m_viewed = paths; });
+        open([this](const std::vector<std::string>& paths, FileListCursor& rows) {
+            m_viewed = paths;
+            m_cursor = &rows;
+        });
         m_address = path(QStringLiteral("strokes.qdarchive"));
         m_files.clear();
         m_viewed.clear();
+        m_cursor = nullptr;
     }
 
     void cleanup()
@@ -161,6 +166,12 @@ private slots:
                          QFile::Permissions());
         }
 
+        // Next and Previous step through the archive's rows, each written out
+        // as it is reached.
+        QVERIFY(m_cursor);
+        QCOMPARE(m_cursor->count(), 60);
+        QVERIFY(QFile::exists(QFile::decodeName(m_cursor->text(10).c_str())));
+
         // Learn from archived strokes; the overlay draws them against it.
         selectRows({3, 4, 5, 6, 7, 8});
         control<QAction>(m_window, "Act_LearnReference")->trigger();
@@ -193,6 +204,10 @@ private slots:
         QCOMPARE(got.count('\n'), static_cast<qsizetype>(fromFiles.size() + 1));
         for (const StrokeSummary& s : fromFiles)
             QVERIFY(got.contains(QFile::encodeName(QFileInfo(QFile::decodeName(s.path.c_str())).fileName())));
+
+        // The display may keep the rows after the window turned to files.
+        m_window->showPaths(localPaths(m_files.mid(0, 2)));
+        QCOMPARE(m_cursor->count(), 0);
     }
 
     void anArchiveThatCannotBeOpenedLeavesTheWindowAsItWas()

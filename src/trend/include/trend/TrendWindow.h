@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractItemModel;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -210,6 +211,8 @@ private:
 
     // The archive shown, and what the window asks of it.
     void closeArchive();
+    // The table shows model (the files' or the archive's), its selection wired.
+    void showModel(QAbstractItemModel* model);
     ArchiveFilter archiveFilter() const;
     // The filter or the span changed: everything is asked again.
     void archiveChanged();
