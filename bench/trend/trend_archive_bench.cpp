@@ -82,7 +82,8 @@ int main(int argc, char** argv)
 
     auto* span = window.findChild<QComboBox*>(QStringLiteral("Cb_Span"));
     auto* jobField = window.findChild<QLineEdit*>(QStringLiteral("Ed_Job"));
-    std::vector<double> openMs, jobMs, allMs, weekMs;
+    auto* axis = window.findChild<QComboBox*>(QStringLiteral("Cb_Axis"));
+    std::vector<double> openMs, jobMs, allMs, weekMs, countAxisMs;
     for (int r = 0; r < reps; ++r) {
         jobField->clear();
         span->setCurrentIndex(span->findData(static_cast<int>(TrendWindow::ArchiveSpan::All)));
@@ -95,7 +96,11 @@ int main(int argc, char** argv)
         allMs.push_back(timed([&] { emit jobField->editingFinished(); }, window));
         weekMs.push_back(timed(
             [&] { span->setCurrentIndex(span->findData(static_cast<int>(TrendWindow::ArchiveSpan::Week))); }, window));
+        span->setCurrentIndex(span->findData(static_cast<int>(TrendWindow::ArchiveSpan::All)));
+        // Against stroke count: no hourly figures to draw from.
+        countAxisMs.push_back(timed([&] { axis->setCurrentIndex(0); }, window));
     }
+    span->setCurrentIndex(span->findData(static_cast<int>(TrendWindow::ArchiveSpan::Week)));
     const int rows = window.archiveModel().rowCount();
     span->setCurrentIndex(span->findData(static_cast<int>(TrendWindow::ArchiveSpan::All)));
     QCoreApplication::processEvents();
@@ -105,6 +110,7 @@ int main(int argc, char** argv)
     std::printf("  job \"%s\" to its picture:            %8.1f ms\n", qPrintable(job), median(jobMs));
     std::printf("  every job again:                          %8.1f ms\n", median(allMs));
     std::printf("  the last week (%d strokes):            %8.1f ms\n", rows, median(weekMs));
+    std::printf("  every stroke against stroke count:        %8.1f ms\n", median(countAxisMs));
     std::printf("  resident memory: %ld KiB now, peak %ld KiB (%ld KiB before opening)\n",
                 static_cast<long>(residentBytes() / 1024), peakKiB(), startKiB);
     std::printf("  table pages held: %zu of %d rows each\n", window.archiveModel().pagesHeld(),

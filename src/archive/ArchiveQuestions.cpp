@@ -245,7 +245,6 @@ ArchiveFigures StrokeArchive::hourFigures(const ArchiveFilter& kind, const std::
 ArchiveExtent StrokeArchive::extent(const ArchiveFilter& filter)
 {
     ArchiveExtent out;
-    out.strokes = strokeCount(filter);
     // Each end read off the time index.
     ArchiveFilter timed = filter;
     timed.to = std::min(filter.to.value_or(NoTime - 1), NoTime - 1);

@@ -307,6 +307,7 @@ bool TrendWindow::openArchive(const QString& address)
     remembered().setValue(LastArchiveKey, QString::fromStdString(m_archive->shownAddress()));
     m_archiveLabel->setText(QString::fromStdString(m_archive->shownAddress()));
     m_archiveNewest = m_archive->lastStrokeId();
+    m_archiveTotal = m_archive->strokeCount();
     m_archivedFiles = std::make_unique<QTemporaryDir>();
     showModel(m_archiveModel);
     m_table->horizontalHeader()->setSortIndicator(ArchiveTableModel::Timestamp, Qt::AscendingOrder);
@@ -411,7 +412,6 @@ void TrendWindow::archiveChanged()
     }
     m_from->setEnabled(fromTo);
     m_to->setEnabled(fromTo);
-    m_archiveTotal = m_archive->strokeCount();
     m_archiveModel->show(m_archive.get(), filter);
     drawArchive(true);
     updateNotes();

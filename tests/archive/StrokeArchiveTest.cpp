@@ -389,7 +389,7 @@ TEST_P(ArchiveTest, TheStatisticsOfAnyRangeAreThoseOfItsStrokes)
     EXPECT_GT(archive->figures({}).channels[0].above + archive->figures({}).channels[0].below, 0);
 
     const ArchiveExtent extent = archive->extent(filterOf({}, {}, "DIE 9"));
-    EXPECT_EQ(extent.strokes, 96);
+    EXPECT_EQ(archive->strokeCount(filterOf({}, {}, "DIE 9")), 96);
     EXPECT_EQ(extent.firstTime, day + 15 * 60);
     EXPECT_EQ(extent.lastTime, day + 86400 + 23 * 3600 + 45 * 60);
     EXPECT_EQ(archive->jobs(), (std::vector<std::string>{"DIE 7", "DIE 9"}));

@@ -65,10 +65,10 @@ struct EnvelopeBucket
 };
 enum class EnvelopeAxis { Time, StrokeCount };
 
-// The time span and number of the strokes a filter asks for.
+// The time span of the strokes a filter asks for, read off the time index
+// (their number is strokeCount's, a longer question).
 struct ArchiveExtent
 {
-    std::int64_t strokes = 0;
     std::optional<std::int64_t> firstTime; // of the strokes with a time
     std::optional<std::int64_t> lastTime;
 };
