@@ -31,7 +31,7 @@ std::string orderSql(RowOrder order, bool descending)
     }
 }
 
-// The buckets a query gives as bucket, strokes, then each channel's low and high.
+// The buckets a query gives as bucket, strokes, then each channel's low, high and mean.
 std::vector<EnvelopeBucket> readBuckets(SqlStatement& select)
 {
     std::vector<EnvelopeBucket> out;
@@ -40,8 +40,10 @@ std::vector<EnvelopeBucket> readBuckets(SqlStatement& select)
         b.bucket = select.integer(0);
         b.strokes = select.integer(1);
         for (std::size_t c = 0; c < 4; ++c) {
-            b.low[c] = optionalReal(select, 2 + 2 * static_cast<int>(c));
-            b.high[c] = optionalReal(select, 3 + 2 * static_cast<int>(c));
+            const int at = 2 + 3 * static_cast<int>(c);
+            b.low[c] = optionalReal(select, at);
+            b.high[c] = optionalReal(select, at + 1);
+            b.mean[c] = optionalReal(select, at + 2);
         }
     }
     return out;
@@ -101,8 +103,10 @@ std::vector<EnvelopeBucket> StrokeArchive::envelope(const ArchiveFilter& filter,
     const std::string r = parameter(used + 3);
     std::string sql = "SELECT (" + x + " - CAST(" + p + " AS BIGINT)) * CAST(" + q + " AS BIGINT) / CAST(" + r +
                       " AS BIGINT) AS bucket, count(*)";
-    for (int c = 1; c <= 4; ++c)
-        sql += ", min(peak" + std::to_string(c) + "), max(peak" + std::to_string(c) + ")";
+    for (int c = 1; c <= 4; ++c) {
+        const std::string k = std::to_string(c);
+        appendAll(sql, {", min(peak", k, "), max(peak", k, "), avg(peak", k, ")"});
+    }
     sql += " FROM strokes" + where.sql + (where.sql.empty() ? " WHERE " : " AND ") + x + " BETWEEN " + p + " AND $" +
            std::to_string(used + 4) + " GROUP BY bucket ORDER BY bucket";
     const std::unique_ptr<SqlStatement> select = m_db->prepare(sql);
@@ -129,8 +133,12 @@ std::vector<EnvelopeBucket> StrokeArchive::hourEnvelope(const ArchiveFilter& fil
     const auto param = [used](int k) { return parameter(used + k); };
     std::string sql = "SELECT (hour * 3600 - CAST(" + param(1) + " AS BIGINT)) * CAST(" + param(2) +
                       " AS BIGINT) / CAST(" + param(3) + " AS BIGINT) AS bucket, sum(strokes)";
-    for (int c = 1; c <= 4; ++c)
-        sql += ", min(low" + std::to_string(c) + "), max(high" + std::to_string(c) + ")";
+    // The mean of the hours' strokes, each hour weighted by its peaks.
+    for (int c = 1; c <= 4; ++c) {
+        const std::string k = std::to_string(c);
+        appendAll(sql, {", min(low", k, "), max(high", k, "), sum(n", k, " * mean", k, ") / NULLIF(CAST(sum(n", k,
+                        ") AS DOUBLE PRECISION), 0)"});
+    }
     sql += " FROM hours" + where.sql + (where.sql.empty() ? " WHERE " : " AND ") + "hour BETWEEN " + param(4) +
            " AND " + param(5) + " GROUP BY bucket ORDER BY bucket";
     const std::unique_ptr<SqlStatement> select = m_db->prepare(sql);

@@ -112,8 +112,8 @@ private:
     FileOf m_fileOf;
 };
 
-// Each pixel column's extremes over [x0, x1], asked of the database for the
-// view shown; a column stands for many strokes, so its line joins at its middle.
+// Each pixel column's extremes and mean over [x0, x1], asked of the database
+// for the view shown.
 std::array<TrendEnvelope, TrendChannels> archiveColumns(StrokeArchive& archive, const ArchiveFilter& filter,
                                                         EnvelopeAxis along, double x0, double x1, int count)
 {
@@ -146,7 +146,7 @@ std::array<TrendEnvelope, TrendChannels> archiveColumns(StrokeArchive& archive, 
             TrendEnvelope& e = out[c];
             e.min[k] = static_cast<float>(*b.low[c]);
             e.max[k] = static_cast<float>(*b.high[c]);
-            e.first[k] = e.last[k] = (e.min[k] + e.max[k]) / 2;
+            e.first[k] = e.last[k] = static_cast<float>(b.mean[c].value_or((*b.low[c] + *b.high[c]) / 2));
             e.firstX[k] = e.lastX[k] = x0 + (x1 - x0) * (static_cast<double>(k) + 0.5) / count;
             e.filled[k] = 1;
         }

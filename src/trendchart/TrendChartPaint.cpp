@@ -300,10 +300,45 @@ const std::array<TrendEnvelope, TrendChannels>& TrendChart::figuresFor(const Tre
 
 void TrendChart::paintFigures(QPainter& painter, const QRect& plot, const TrendRange& range) const
 {
+    // A column stands for many strokes, perhaps hours of them: its lowest to
+    // highest peak as a light run, and over all channels' runs a line
+    // through the columns' means (first and last), broken where a column
+    // holds no stroke, so a drift shows through the spread.
     const std::array<TrendEnvelope, TrendChannels>& figures = figuresFor(range, plot.width());
-    for (int c = 0; c < TrendChannels; ++c)
-        if (isShown(c))
-            paintEnvelope(painter, plot, range, figures[static_cast<std::size_t>(c)], c, true);
+    auto yPixel = [&](float v) { return trendPixel(plot, range, range.x0, v).y(); };
+    for (int c = 0; c < TrendChannels; ++c) {
+        if (!isShown(c))
+            continue;
+        const TrendEnvelope& e = figures[static_cast<std::size_t>(c)];
+        QColor light = channelColour(c);
+        light.setAlpha(80);
+        painter.setPen(QPen(light, 1));
+        for (int col = 0; col < e.count(); ++col) {
+            const auto k = static_cast<std::size_t>(col);
+            const double x = plot.left() + col + 0.5;
+            if (e.has(col))
+                painter.drawLine(QPointF(x, yPixel(e.min[k])), QPointF(x, yPixel(e.max[k])));
+        }
+    }
+    for (int c = 0; c < TrendChannels; ++c) {
+        if (!isShown(c))
+            continue;
+        const TrendEnvelope& e = figures[static_cast<std::size_t>(c)];
+        painter.setPen(QPen(channelColour(c), 1));
+        QPolygonF line;
+        for (int col = 0; col < e.count(); ++col) {
+            const auto k = static_cast<std::size_t>(col);
+            if (!e.has(col)) {
+                painter.drawPolyline(line);
+                line.clear();
+                continue;
+            }
+            const double x = plot.left() + col + 0.5;
+            line.append({x, yPixel(e.first[k])});
+            line.append({x, yPixel(e.last[k])});
+        }
+        painter.drawPolyline(line);
+    }
 }
 
 void TrendChart::paintData(QPainter& painter, const QRect& plot, const TrendRange& range) const
@@ -369,7 +404,7 @@ void TrendChart::paintPoints(QPainter& painter, const QRect& plot, const TrendRa
 }
 
 void TrendChart::paintEnvelope(QPainter& painter, const QRect& plot, const TrendRange& range, const TrendEnvelope& e,
-                               int channel, bool breakAtEmpty) const
+                               int channel) const
 {
     // One column's lowest to highest value as a vertical run, entered at its
     // leftmost stroke's value and left at its rightmost one's, so the line
@@ -383,10 +418,8 @@ void TrendChart::paintEnvelope(QPainter& painter, const QRect& plot, const Trend
         if (!e.has(col))
             continue;
         const auto k = static_cast<std::size_t>(col);
-        // Strokes left out between this column and the one before, or (for
-        // figures, which know no single strokes) a column without any: no
-        // line joins them.
-        if (!line.isEmpty() && (gapBetween(lastX, e.firstX[k]) || (breakAtEmpty && !e.has(col - 1)))) {
+        // Strokes left out between this column and the one before: no line joins them.
+        if (!line.isEmpty() && gapBetween(lastX, e.firstX[k])) {
             painter.drawPolyline(line);
             line.clear();
         }

@@ -224,12 +224,17 @@ TEST_P(ArchiveTest, TheWindowsQuestionsAreAnsweredByTheArchive)
         strokes += b.strokes;
         float low = 1e30f;
         float high = -1e30f;
+        double sum = 0;
+        int n = 0;
         for (const StrokeSummary& s : all) {
             if ((*s.timestamp - first) * 10 / (last - first + 1) == b.bucket) {
                 low = std::min(low, s.channels[0].peak);
                 high = std::max(high, s.channels[0].peak);
+                sum += s.channels[0].peak;
+                ++n;
             }
         }
+        EXPECT_NEAR(*b.mean[0], sum / n, 1e-4) << b.bucket;
         EXPECT_FLOAT_EQ(static_cast<float>(*b.low[0]), low) << b.bucket;
         EXPECT_FLOAT_EQ(static_cast<float>(*b.high[0]), high) << b.bucket;
     }
@@ -273,14 +278,17 @@ TEST_P(ArchiveTest, AChartOfDaysDrawsFromTheHoursAsTheStrokesWouldDrawIt)
             std::int64_t count = 0;
             float low = 1e30f;
             float high = -1e30f;
+            double sum = 0;
             for (const StrokeSummary& s : strokes) {
                 if ((*s.timestamp - day) / 21600 != b.bucket || (!job.empty() && s.job != job))
                     continue;
                 ++count;
                 low = std::min(low, s.channels[1].peak);
                 high = std::max(high, s.channels[1].peak);
+                sum += s.channels[1].peak;
             }
             EXPECT_EQ(b.strokes, count) << job << " " << b.bucket;
+            EXPECT_NEAR(*b.mean[1], sum / static_cast<double>(count), 1e-9) << job << " " << b.bucket;
             EXPECT_FLOAT_EQ(static_cast<float>(*b.low[1]), low) << job << " " << b.bucket;
             EXPECT_FLOAT_EQ(static_cast<float>(*b.high[1]), high) << job << " " << b.bucket;
         }

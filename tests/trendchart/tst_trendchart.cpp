@@ -492,17 +492,24 @@ private slots:
         QCOMPARE(asked, 1);
         rendered(*m_chart);
         QCOMPARE(asked, 1); // the same view: not asked again
-        const QRgb ink = TrendChart::channelColour(0).rgb();
-        const auto inkInColumn = [&](double x) {
+        // The light run from 10 to 20 (tinted, many pixels) and the line
+        // through the mean (the channel's own colour).
+        const QColor ink = TrendChart::channelColour(0);
+        const auto column = [&](double x) {
             const int px = int(pixelOf(*m_chart, x, 15).x());
-            int count = 0;
-            for (int y = m_chart->plotArea().top(); y <= m_chart->plotArea().bottom(); ++y)
-                count += image.pixel(px, y) == ink;
-            return count;
+            std::pair<int, int> tintedAndInk{0, 0};
+            for (int y = m_chart->plotArea().top() + 1; y < m_chart->plotArea().bottom(); ++y) {
+                const QColor c = image.pixelColor(px, y);
+                tintedAndInk.first += c != Qt::white && c.blue() > c.red() + 15;
+                tintedAndInk.second += c == ink;
+            }
+            return tintedAndInk;
         };
-        QVERIFY(inkInColumn(100) > 10); // the run from 10 to 20, many pixels tall
-        QVERIFY(inkInColumn(900) > 10);
-        QCOMPARE(inkInColumn(500), 0); // no line across the empty middle
+        for (const double x : {100.0, 900.0}) {
+            QVERIFY2(column(x).first > 10, qPrintable(QString::number(x)));
+            QVERIFY2(column(x).second >= 1, qPrintable(QString::number(x)));
+        }
+        QCOMPARE(column(500), std::pair(0, 0)); // no line across the empty middle
         m_chart->zoomTo({0, 500, 0, 30});
         rendered(*m_chart);
         QCOMPARE(asked, 2);

@@ -55,13 +55,14 @@ struct ArchivedRow
 enum class RowOrder { Time, StrokeCount, Job, Peak1, Peak2, Peak3, Peak4 };
 
 // The strokes of one stretch of a chart's x axis (recorded time or stroke
-// count): how many, and each channel's lowest and highest peak.
+// count): how many, and each channel's lowest, highest and mean peak.
 struct EnvelopeBucket
 {
     std::int64_t bucket = 0; // 0 .. buckets - 1, from the axis's start
     std::int64_t strokes = 0;
     std::array<std::optional<double>, 4> low;
     std::array<std::optional<double>, 4> high;
+    std::array<std::optional<double>, 4> mean;
 };
 enum class EnvelopeAxis { Time, StrokeCount };
 

@@ -86,7 +86,9 @@ public:
     int strokeCount() const { return static_cast<int>(m_x.size()); }
 
     // Each channel's envelope over [x0, x1] in count pixel columns, worked out
-    // elsewhere: for more strokes than a window should hold (an archive's).
+    // elsewhere: for more strokes than a window should hold (an archive's);
+    // first and last are the column's mean, drawn as a line over the
+    // lowest-to-highest runs.
     using ColumnFigures = std::function<std::array<TrendEnvelope, TrendChannels>(double x0, double x1, int count)>;
     // Each channel's lowest and highest peak; none for a channel without one.
     using PeakExtent = std::array<std::optional<std::pair<double, double>>, TrendChannels>;
@@ -179,7 +181,7 @@ private:
     void paintData(QPainter& painter, const QRect& plot, const TrendRange& range) const;
     // A channel drawn per pixel column: for more strokes than columns.
     void paintEnvelope(QPainter& painter, const QRect& plot, const TrendRange& range, const TrendEnvelope& e,
-                       int channel, bool breakAtEmpty = false) const;
+                       int channel) const;
     void paintPoints(QPainter& painter, const QRect& plot, const TrendRange& range, const TrendColumns& columns) const;
     void paintFigures(QPainter& painter, const QRect& plot, const TrendRange& range) const;
     // The envelopes figures give for the view, asked again only when it changed.
