@@ -120,9 +120,27 @@ std::unique_ptr<SqlStatement> SqliteConnection::prepare(const std::string& sql)
 {
     // "$2" is a name to SQLite, numbered by where it first appears; "?2" is
     // the second parameter wherever it stands, as "$2" is to PostgreSQL.
+    // Parameters that stand in order, each once, become a plain "?": SQLite
+    // looks each "?n" up among those before it, which a statement of a
+    // thousand parameters (a batch of strokes) pays for a million times.
     std::string numbered = sql;
-    for (std::size_t i = 0; i + 1 < numbered.size(); ++i)
-        if (numbered[i] == '$' && numbered[i + 1] >= '0' && numbered[i + 1] <= '9')
-            numbered[i] = '?';
-    return std::make_unique<SqliteStatement>(m_db, m_path, numbered);
+    std::string plain;
+    plain.reserve(sql.size());
+    bool inOrder = true;
+    long next = 1;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        if (sql[i] != '$' || i + 1 == sql.size() || sql[i + 1] < '0' || sql[i + 1] > '9') {
+            plain += sql[i];
+            continue;
+        }
+        numbered[i] = '?';
+        std::size_t end = i + 1;
+        long n = 0;
+        for (; end < sql.size() && sql[end] >= '0' && sql[end] <= '9'; ++end)
+            n = n * 10 + (sql[end] - '0');
+        inOrder = inOrder && n == next++;
+        plain += '?';
+        i = end - 1;
+    }
+    return std::make_unique<SqliteStatement>(m_db, m_path, inOrder ? plain : numbered);
 }
