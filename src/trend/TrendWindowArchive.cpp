@@ -1,6 +1,7 @@
 // The Trend window over a stroke archive: the rows, the chart's columns and
 // the statistics are questions to the database, never every stroke in
 // memory. Follow asks every second whether strokes were taken in.
+#include "TrendRows.h"
 #include "analysis/RecordedTime.h"
 #include "archive/ArchiveSummary.h"
 #include "common/AtomicFileWriter.h"
@@ -81,25 +82,13 @@ std::int64_t spanSeconds(TrendWindow::ArchiveSpan span)
 
 // The archive's rows for the display's Next and Previous: each row becomes a
 // file when it is reached.
-class ArchiveRows : public FileListCursor
+class ArchiveRows : public TableRows
 {
 public:
     using FileOf = std::function<std::string(const ArchivedRow&)>;
     ArchiveRows(QTableView& table, ArchiveTableModel& model, FileOf fileOf)
-        : m_table(table), m_model(model), m_fileOf(std::move(fileOf))
+        : TableRows(table, model), m_model(model), m_fileOf(std::move(fileOf))
     {}
-    int count() const override { return m_model.rowCount(); }
-    int current() const override
-    {
-        const QModelIndex at = m_table.currentIndex();
-        return at.isValid() ? at.row() : -1;
-    }
-    void setCurrent(int index) override
-    {
-        const QModelIndex at = m_model.index(index, 0);
-        m_table.selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_table.scrollTo(at);
-    }
     std::string text(int index) const override
     {
         const ArchivedRow* row = m_model.rowAt(index);
@@ -107,7 +96,6 @@ public:
     }
 
 private:
-    QTableView& m_table;
     ArchiveTableModel& m_model;
     FileOf m_fileOf;
 };

@@ -208,6 +208,8 @@ private slots:
         // The display may keep the rows after the window turned to files.
         m_window->showPaths(localPaths(m_files.mid(0, 2)));
         QCOMPARE(m_cursor->count(), 0);
+        m_cursor->setCurrent(0); // the file table is left alone
+        QCOMPARE(m_cursor->current(), -1);
     }
 
     void anArchiveThatCannotBeOpenedLeavesTheWindowAsItWas()
