@@ -693,16 +693,16 @@ K%2: %3</translation>
         <translation>Darunter</translation>
     </message>
     <message>
-        <source>Cpk</source>
-        <translation>Cpk</translation>
-    </message>
-    <message>
         <source>Out</source>
         <translation>Aus</translation>
     </message>
     <message>
         <source>Ch%1</source>
         <translation>K%1</translation>
+    </message>
+    <message>
+        <source>Ppk</source>
+        <translation>Ppk</translation>
     </message>
 </context>
 <context>

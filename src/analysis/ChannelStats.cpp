@@ -52,7 +52,7 @@ SetStats StatsAccumulator::result() const
         if (ch.strokes > 0 && ch.limitsShared && ch.limits)
             s.sharedLimits = ch.limits;
         if (s.sharedLimits && s.count > 1 && s.stdDev > 0)
-            s.cpk = std::min(s.sharedLimits->high - s.mean, s.mean - s.sharedLimits->low) / (3 * s.stdDev);
+            s.ppk = std::min(s.sharedLimits->high - s.mean, s.mean - s.sharedLimits->low) / (3 * s.stdDev);
     }
     return out;
 }
@@ -68,7 +68,7 @@ SetStats setStats(std::span<const StrokeSummary> strokes)
 std::string statsTableText(const SetStats& stats, bool withEnvelope)
 {
     using Row = std::vector<std::string>;
-    std::vector<Row> rows{{"Channel", "Count", "Mean", "StdDev", "Min", "Max", "High", "Low", "Cpk"}};
+    std::vector<Row> rows{{"Channel", "Count", "Mean", "StdDev", "Min", "Max", "High", "Low", "Ppk"}};
     if (withEnvelope)
         rows.front().emplace_back("Out");
     for (std::size_t c = 0; c < stats.size(); ++c) {
@@ -77,7 +77,7 @@ std::string statsTableText(const SetStats& stats, bool withEnvelope)
         rows.push_back({"Ch" + std::to_string(c + 1), std::to_string(s.count), any ? summaryNumber(s.mean) : "",
                         s.count > 1 ? summaryNumber(s.stdDev) : "", any ? summaryNumber(s.min) : "",
                         any ? summaryNumber(s.max) : "", std::to_string(s.above), std::to_string(s.below),
-                        s.cpk ? summaryNumber(*s.cpk) : ""});
+                        s.ppk ? summaryNumber(*s.ppk) : ""});
         if (withEnvelope)
             rows.back().push_back(std::to_string(s.envelopeOut));
     }

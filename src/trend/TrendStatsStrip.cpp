@@ -23,7 +23,7 @@ TrendStatsStrip::TrendStatsStrip(QWidget* parent) : QWidget(parent)
     grid->setVerticalSpacing(2);
     const char* headings[] = {QT_TR_NOOP("Channel"), QT_TR_NOOP("Count"), QT_TR_NOOP("Mean"),  QT_TR_NOOP("SD"),
                               QT_TR_NOOP("Min"),     QT_TR_NOOP("Max"),   QT_TR_NOOP("Above"), QT_TR_NOOP("Below"),
-                              QT_TR_NOOP("Cpk"),     QT_TR_NOOP("Out")};
+                              QT_TR_NOOP("Ppk"),     QT_TR_NOOP("Out")};
     for (int col = 0; col < static_cast<int>(std::size(headings)); ++col) {
         auto* heading = new QLabel(tr(headings[col]), this);
         QFont bold = heading->font();
@@ -66,8 +66,8 @@ void TrendStatsStrip::setStats(const SetStats& stats)
             any ? loadText(s.max) : QString(),
             QString::number(s.above),
             QString::number(s.below),
-            // Cpk is a ratio read to two places; one decimal would hide whether it reaches 1.33.
-            s.cpk ? QString::number(*s.cpk, 'f', 2) : QString(),
+            // Ppk is a ratio read to two places; one decimal would hide whether it reaches 1.33.
+            s.ppk ? QString::number(*s.ppk, 'f', 2) : QString(),
             QString::number(s.envelopeOut),
         };
         for (std::size_t f = 0; f < FigureCount; ++f)

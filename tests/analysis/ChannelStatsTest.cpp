@@ -49,14 +49,14 @@ TEST(ChannelStats, AgreeWithATwoPassComputation)
     EXPECT_EQ(ch.max, 100000.0 + 100.0 / 16);
     EXPECT_EQ(ch.below, 0u);
     EXPECT_EQ(ch.above, 0u);
-    ASSERT_TRUE(ch.cpk);
-    EXPECT_NEAR(*ch.cpk, std::min(limits.high - mean, mean - limits.low) / (3 * sd), 1e-9);
-    // A constant channel has no spread, so no Cpk (not infinity).
+    ASSERT_TRUE(ch.ppk);
+    EXPECT_NEAR(*ch.ppk, std::min(limits.high - mean, mean - limits.low) / (3 * sd), 1e-9);
+    // A constant channel has no spread, so no Ppk (not infinity).
     EXPECT_EQ(stats[1].stdDev, 0.0);
-    EXPECT_FALSE(stats[1].cpk);
+    EXPECT_FALSE(stats[1].ppk);
 }
 
-TEST(ChannelStats, CountsOutOfLimitsAndKeepsCpkToSharedLimits)
+TEST(ChannelStats, CountsOutOfLimitsAndKeepsPpkToSharedLimits)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<StrokeSummary> set{stroke({50, 50, 50, 50}, Limits{40, 60}), stroke({61, 61, 61, 61}, Limits{40, 60}),
@@ -68,16 +68,16 @@ TEST(ChannelStats, CountsOutOfLimitsAndKeepsCpkToSharedLimits)
     EXPECT_DOUBLE_EQ(stats[0].mean, 50.0);
     EXPECT_EQ(stats[0].above, 1u);
     EXPECT_EQ(stats[0].below, 1u);
-    EXPECT_TRUE(stats[0].cpk); // ...and its limits still count as shared
+    EXPECT_TRUE(stats[0].ppk); // ...and its limits still count as shared
     EXPECT_EQ(stats[1].count, 4u);
     ASSERT_TRUE(stats[1].sharedLimits);
     EXPECT_FALSE(stats[2].sharedLimits);
-    EXPECT_FALSE(stats[2].cpk);
+    EXPECT_FALSE(stats[2].ppk);
     EXPECT_FALSE(stats[3].sharedLimits);
-    EXPECT_FALSE(stats[3].cpk);
+    EXPECT_FALSE(stats[3].ppk);
 
-    // One stroke: no spread, no Cpk; an empty set: nothing at all.
-    EXPECT_FALSE(setStats(std::span(set).first(1))[0].cpk);
+    // One stroke: no spread, no Ppk; an empty set: nothing at all.
+    EXPECT_FALSE(setStats(std::span(set).first(1))[0].ppk);
     const SetStats none = setStats({});
     EXPECT_EQ(none[0].count, 0u);
     EXPECT_FALSE(none[0].sharedLimits);
@@ -96,8 +96,8 @@ TEST(ChannelStats, AnInfinitePeakIsLeftOut)
     EXPECT_TRUE(std::isfinite(stats[0].mean));
     EXPECT_TRUE(std::isfinite(stats[0].stdDev));
     EXPECT_EQ(stats[0].max, 104.0);
-    ASSERT_TRUE(stats[0].cpk);
-    EXPECT_TRUE(std::isfinite(*stats[0].cpk));
+    ASSERT_TRUE(stats[0].ppk);
+    EXPECT_TRUE(std::isfinite(*stats[0].ppk));
     EXPECT_EQ(stats[0].above, 0u);
 }
 
@@ -119,14 +119,14 @@ TEST(ChannelStats, TableLinesUpItsColumns)
         return out;
     };
     EXPECT_EQ(words(lines[1]), (std::vector<std::string>{"Ch1", "2", "51", "1.414", "50", "52", "0", "0", "2.121"}));
-    // A constant channel: no Cpk, the line ends after the Low count.
+    // A constant channel: no Ppk, the line ends after the Low count.
     EXPECT_EQ(words(lines[2]), (std::vector<std::string>{"Ch2", "2", "1234.5", "0", "1234.5", "1234.5", "2", "0"}));
     // Figures are right-aligned under their names.
     const std::size_t meanEnd = lines[0].find("Mean") + 4;
     EXPECT_EQ(lines[1].substr(meanEnd - 3, 3), " 51");
     EXPECT_EQ(lines[2].substr(meanEnd - 6, 6), "1234.5");
-    const std::size_t cpkEnd = lines[0].size();
-    EXPECT_EQ(lines[1].size(), cpkEnd);
+    const std::size_t ppkEnd = lines[0].size();
+    EXPECT_EQ(lines[1].size(), ppkEnd);
 
     // One stroke: no spread to tell, so no StdDev (not 0).
     const std::string single = statsTableText(setStats(std::vector<StrokeSummary>{set[0]}));

@@ -95,7 +95,7 @@ TEST_F(ReferenceCommandTest, LearnsAReferenceAndJudgesEveryStrokeAgainstIt)
 
     r = runConverter({"--stats", "--reference", ref, clean, slug}, scratch);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Cpk  Out\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ppk  Out\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  1\nCh2"), std::string::npos) << r.out;
     // Without a reference, neither the verdicts nor the Out column.
     r = runConverter({"--stats", clean, slug}, scratch);

@@ -43,7 +43,7 @@ constexpr const char* OptionsHelp =
     "                       and path; - (or a device or FIFO) writes it there as a stream\n"
     "      --stats          write no reports; print each channel's peak statistics\n"
     "                       (count, mean, standard deviation, range, strokes out of\n"
-    "                       limits, Cpk) as a table\n"
+    "                       limits, Ppk) as a table\n"
     "      --reference REF  with --summary and --stats: compare every stroke's curves with\n"
     "                       the reference signature REF; the summary gains the columns\n"
     "                       Envelope, Envelope/Out Points/Max Excess/First Out Angle/\n"

@@ -22,10 +22,10 @@ struct ChannelStats
     std::size_t below = 0;       // LOW
     std::size_t envelopeOut = 0; // curves outside a reference's band (OUT)
     // The limits every stroke of the set shares, when they all share the same
-    // two; Cpk = min(high − mean, mean − low) / (3 × stdDev), only with shared
+    // two; Ppk = min(high − mean, mean − low) / (3 × stdDev), only with shared
     // limits, at least two peaks and a spread above 0.
     std::optional<Limits> sharedLimits;
-    std::optional<double> cpk;
+    std::optional<double> ppk; // the overall deviation's: Ppk, not Cpk
 };
 
 using SetStats = std::array<ChannelStats, StrokeSummary::ChannelCount>;
@@ -60,6 +60,6 @@ private:
 SetStats setStats(std::span<const StrokeSummary> strokes);
 
 // The figures as an aligned plain-text table, one row per channel, for a
-// terminal: "Channel  Count  Mean  StdDev  Min  Max  High  Low  Cpk", and
+// terminal: "Channel  Count  Mean  StdDev  Min  Max  High  Low  Ppk", and
 // "Out" (curves outside a reference's band) after them when asked.
 std::string statsTableText(const SetStats& stats, bool withEnvelope = false);

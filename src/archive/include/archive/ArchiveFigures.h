@@ -36,6 +36,6 @@ struct ArchiveFigures
 
     void merge(const ArchiveFigures& other);
     // As the statistics strip shows them; the archive keeps no limits, so
-    // no Cpk.
+    // no Ppk.
     SetStats stats() const;
 };

@@ -10,13 +10,14 @@ class QLabel;
 
 // The statistics of the strokes shown, one row per channel: count, mean,
 // standard deviation, lowest and highest peak, how many were above and below
-// their limits, Cpk where the strokes share their limits, and how many curves
+// their limits, Ppk (the overall deviation's capability; Cpk is the
+// within deviation's) where the strokes share their limits, and how many curves
 // lay outside a reference's band.
 class TrendStatsStrip : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int FigureCount = 9; // Count, Mean, SD, Min, Max, Above, Below, Cpk, Out
+    static constexpr int FigureCount = 9; // Count, Mean, SD, Min, Max, Above, Below, Ppk, Out
 
     explicit TrendStatsStrip(QWidget* parent = nullptr);
 
