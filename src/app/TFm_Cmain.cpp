@@ -56,28 +56,25 @@ QString TFm_Cmain::saveDialogFileName() const
 
 void TFm_Cmain::connectHandlers()
 {
-    auto on = [this](auto* sender, auto signal, void (TFm_Cmain::*handler)()) {
-        connect(sender, signal, this, guarded(this, [this, handler] { (this->*handler)(); }));
-    };
-    on(m_addButton, &QPushButton::clicked, &TFm_Cmain::Btn_AddToListClick);
-    on(m_addItem, &QAction::triggered, &TFm_Cmain::Btn_AddToListClick);
-    on(m_removeButton, &QPushButton::clicked, &TFm_Cmain::Btn_RemoveClick);
-    on(m_deleteItem, &QAction::triggered, &TFm_Cmain::Btn_RemoveClick);
-    on(m_clearButton, &QPushButton::clicked, &TFm_Cmain::Btn_ClearClick);
-    on(m_clearItem, &QAction::triggered, &TFm_Cmain::Btn_ClearClick);
-    on(m_viewButton, &QPushButton::clicked, &TFm_Cmain::Btn_ViewClick);
-    on(m_viewItem, &QAction::triggered, &TFm_Cmain::View1Click);
-    on(m_trendItem, &QAction::triggered, &TFm_Cmain::Trend1Click);
-    on(m_exitItem, &QAction::triggered, &TFm_Cmain::Exit1Click);
-    on(m_convertAllButton, &QPushButton::clicked, &TFm_Cmain::Btn_ConvertClick);
-    on(m_convertAllItem, &QAction::triggered, &TFm_Cmain::Btn_ConvertClick);
-    on(m_convertSelectedButton, &QPushButton::clicked, &TFm_Cmain::Btn_ConvertSelectedClick);
-    on(m_convertSelectedItem, &QAction::triggered, &TFm_Cmain::Btn_ConvertSelectedClick);
-    on(m_setIntervalItem, &QAction::triggered, &TFm_Cmain::SetInterval1Click);
-    on(m_startItem, &QAction::triggered, &TFm_Cmain::Start1Click);
-    on(m_stopItem, &QAction::triggered, &TFm_Cmain::Stop1Click);
-    on(&m_schedulePanel->stopButton(), &QPushButton::clicked, &TFm_Cmain::Btn_StopClick);
-    on(m_scheduleTimer, &QTimer::timeout, &TFm_Cmain::TMR_ASTimer);
+    connectCommand(this, m_addButton, &QPushButton::clicked, &TFm_Cmain::Btn_AddToListClick);
+    connectCommand(this, m_addItem, &QAction::triggered, &TFm_Cmain::Btn_AddToListClick);
+    connectCommand(this, m_removeButton, &QPushButton::clicked, &TFm_Cmain::Btn_RemoveClick);
+    connectCommand(this, m_deleteItem, &QAction::triggered, &TFm_Cmain::Btn_RemoveClick);
+    connectCommand(this, m_clearButton, &QPushButton::clicked, &TFm_Cmain::Btn_ClearClick);
+    connectCommand(this, m_clearItem, &QAction::triggered, &TFm_Cmain::Btn_ClearClick);
+    connectCommand(this, m_viewButton, &QPushButton::clicked, &TFm_Cmain::Btn_ViewClick);
+    connectCommand(this, m_viewItem, &QAction::triggered, &TFm_Cmain::View1Click);
+    connectCommand(this, m_trendItem, &QAction::triggered, &TFm_Cmain::Trend1Click);
+    connectCommand(this, m_exitItem, &QAction::triggered, &TFm_Cmain::Exit1Click);
+    connectCommand(this, m_convertAllButton, &QPushButton::clicked, &TFm_Cmain::Btn_ConvertClick);
+    connectCommand(this, m_convertAllItem, &QAction::triggered, &TFm_Cmain::Btn_ConvertClick);
+    connectCommand(this, m_convertSelectedButton, &QPushButton::clicked, &TFm_Cmain::Btn_ConvertSelectedClick);
+    connectCommand(this, m_convertSelectedItem, &QAction::triggered, &TFm_Cmain::Btn_ConvertSelectedClick);
+    connectCommand(this, m_setIntervalItem, &QAction::triggered, &TFm_Cmain::SetInterval1Click);
+    connectCommand(this, m_startItem, &QAction::triggered, &TFm_Cmain::Start1Click);
+    connectCommand(this, m_stopItem, &QAction::triggered, &TFm_Cmain::Stop1Click);
+    connectCommand(this, &m_schedulePanel->stopButton(), &QPushButton::clicked, &TFm_Cmain::Btn_StopClick);
+    connectCommand(this, m_scheduleTimer, &QTimer::timeout, &TFm_Cmain::TMR_ASTimer);
     connect(m_list, &QListWidget::itemDoubleClicked, this,
             guarded(this, [this](QListWidgetItem* item) { ListBox1DblClick(item); }));
 }

@@ -111,14 +111,11 @@ void OverlayWindow::connectHandlers()
     m_chart->setFocusPolicy(Qt::StrongFocus);
     m_chart->addAction(m_copyAction);
 
-    const auto on = [this](auto* sender, auto signal, void (OverlayWindow::*handler)()) {
-        connect(sender, signal, this, guarded(this, [this, handler] { (this->*handler)(); }));
-    };
-    on(m_apply, &QPushButton::clicked, &OverlayWindow::Btn_ApplyWindowsClick);
-    on(m_export, &QPushButton::clicked, &OverlayWindow::Btn_ExportOverlayClick);
-    on(m_copy, &QPushButton::clicked, &OverlayWindow::Btn_CopyOverlayClick);
-    on(m_copyAction, &QAction::triggered, &OverlayWindow::Btn_CopyOverlayClick);
-    on(m_channel, &QComboBox::currentIndexChanged, &OverlayWindow::fillWindows);
+    connectCommand(this, m_apply, &QPushButton::clicked, &OverlayWindow::Btn_ApplyWindowsClick);
+    connectCommand(this, m_export, &QPushButton::clicked, &OverlayWindow::Btn_ExportOverlayClick);
+    connectCommand(this, m_copy, &QPushButton::clicked, &OverlayWindow::Btn_CopyOverlayClick);
+    connectCommand(this, m_copyAction, &QAction::triggered, &OverlayWindow::Btn_CopyOverlayClick);
+    connectCommand(this, m_channel, &QComboBox::currentIndexChanged, &OverlayWindow::fillWindows);
 }
 
 void OverlayWindow::showStrokes(std::vector<SignatureRecord> records, std::vector<QString> names,

@@ -59,35 +59,33 @@ TrendWindow::~TrendWindow()
 
 void TrendWindow::connectHandlers()
 {
-    auto on = [this](auto* sender, auto signal, void (TrendWindow::*handler)()) {
-        connect(sender, signal, this, guarded(this, [this, handler] { (this->*handler)(); }));
-    };
-    on(m_openFolder, &QPushButton::clicked, &TrendWindow::Btn_OpenFolderClick);
-    on(m_cancelButton, &QPushButton::clicked, &TrendWindow::Btn_CancelClick);
-    on(m_viewButton, &QPushButton::clicked, &TrendWindow::Btn_ViewClick);
-    on(m_exportButton, &QPushButton::clicked, &TrendWindow::Btn_ExportClick);
-    on(m_detailsButton, &QPushButton::clicked, &TrendWindow::Btn_DetailsClick);
-    on(m_copyChart, &QAction::triggered, &TrendWindow::CopyChartClick);
-    on(m_exportChart, &QAction::triggered, &TrendWindow::ExportChartClick);
-    on(m_learnReference, &QAction::triggered, &TrendWindow::LearnReferenceClick);
-    on(m_openReference, &QAction::triggered, &TrendWindow::OpenReferenceClick);
-    on(m_saveReference, &QAction::triggered, &TrendWindow::SaveReferenceClick);
-    on(m_clearReference, &QAction::triggered, &TrendWindow::ClearReferenceClick);
-    on(m_overlayButton, &QPushButton::clicked, &TrendWindow::Btn_OverlayClick);
-    on(m_outOnly, &QCheckBox::toggled, &TrendWindow::filterChanged);
+    connectCommand(this, m_openFolder, &QPushButton::clicked, &TrendWindow::Btn_OpenFolderClick);
+    connectCommand(this, m_cancelButton, &QPushButton::clicked, &TrendWindow::Btn_CancelClick);
+    connectCommand(this, m_viewButton, &QPushButton::clicked, &TrendWindow::Btn_ViewClick);
+    connectCommand(this, m_exportButton, &QPushButton::clicked, &TrendWindow::Btn_ExportClick);
+    connectCommand(this, m_detailsButton, &QPushButton::clicked, &TrendWindow::Btn_DetailsClick);
+    connectCommand(this, m_copyChart, &QAction::triggered, &TrendWindow::CopyChartClick);
+    connectCommand(this, m_exportChart, &QAction::triggered, &TrendWindow::ExportChartClick);
+    connectCommand(this, m_learnReference, &QAction::triggered, &TrendWindow::LearnReferenceClick);
+    connectCommand(this, m_openReference, &QAction::triggered, &TrendWindow::OpenReferenceClick);
+    connectCommand(this, m_saveReference, &QAction::triggered, &TrendWindow::SaveReferenceClick);
+    connectCommand(this, m_clearReference, &QAction::triggered, &TrendWindow::ClearReferenceClick);
+    connectCommand(this, m_overlayButton, &QPushButton::clicked, &TrendWindow::Btn_OverlayClick);
+    connectCommand(this, m_outOnly, &QCheckBox::toggled, &TrendWindow::filterChanged);
     connect(m_overlay, &OverlayWindow::windowsChanged, this,
             guarded(this,
                     [this](int channel, const std::vector<AngleWindow>& windows) { windowsEdited(channel, windows); }));
     connect(m_zoomBack, &QAction::triggered, m_chart, &TrendChart::zoomBack);
     connect(m_showAll, &QAction::triggered, m_chart, &TrendChart::resetZoom);
-    on(m_jobFilter, &QLineEdit::textChanged, &TrendWindow::jobTextChanged);
-    on(m_modeFilter, &QComboBox::currentIndexChanged, &TrendWindow::filterChanged);
-    on(m_axis, &QComboBox::currentIndexChanged, &TrendWindow::axisChanged);
-    on(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, &TrendWindow::selectionChanged);
+    connectCommand(this, m_jobFilter, &QLineEdit::textChanged, &TrendWindow::jobTextChanged);
+    connectCommand(this, m_modeFilter, &QComboBox::currentIndexChanged, &TrendWindow::filterChanged);
+    connectCommand(this, m_axis, &QComboBox::currentIndexChanged, &TrendWindow::axisChanged);
+    connectCommand(this, m_table->selectionModel(), &QItemSelectionModel::selectionChanged,
+                   &TrendWindow::selectionChanged);
     connect(m_table, &QTableView::doubleClicked, this, guarded(this, [this] { Btn_ViewClick(); }));
     connect(m_chart, &TrendChart::strokeClicked, this, guarded(this, [this](int id) { strokeClicked(id); }));
     connect(m_scan, &TrendScan::arrived, this, guarded(this, [this](TrendScanBatch& batch) { scanArrived(batch); }));
-    on(m_scan, &TrendScan::finished, &TrendWindow::scanFinished);
+    connectCommand(this, m_scan, &TrendScan::finished, &TrendWindow::scanFinished);
     connectArchive();
 }
 

@@ -15,7 +15,6 @@
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
 #include "ui/FileListCursor.h"
-#include "ui/MakeWidget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,7 +23,6 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -170,67 +168,14 @@ void fitArchiveColumns(QTableView& table)
 
 } // namespace
 
-QWidget* TrendWindow::buildArchivePanel()
-{
-    m_archivePanel = makeWidget<QWidget>(this, "Pn_Archive");
-    auto* row = new QHBoxLayout(m_archivePanel);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_archiveLabel = makeWidget<QLabel>(m_archivePanel, "Lb_Archive");
-    m_archiveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_span = makeWidget<QComboBox>(m_archivePanel, "Cb_Span");
-    m_span->addItem(tr("Last day"), static_cast<int>(ArchiveSpan::Day));
-    m_span->addItem(tr("Last week"), static_cast<int>(ArchiveSpan::Week));
-    m_span->addItem(tr("Last month"), static_cast<int>(ArchiveSpan::Month));
-    m_span->addItem(tr("Last year"), static_cast<int>(ArchiveSpan::Year));
-    m_span->addItem(tr("All"), static_cast<int>(ArchiveSpan::All));
-    m_span->addItem(tr("From - to"), static_cast<int>(ArchiveSpan::FromTo));
-    m_span->setToolTip(tr("Back from the archive's newest stroke, or between two times"));
-    m_span->setCurrentIndex(m_span->findData(static_cast<int>(ArchiveSpan::Week)));
-    m_from = makeWidget<QDateTimeEdit>(m_archivePanel, "Dt_From");
-    m_to = makeWidget<QDateTimeEdit>(m_archivePanel, "Dt_To");
-    for (QDateTimeEdit* edit : {m_from, m_to}) {
-        edit->setTimeSpec(Qt::UTC); // the records' civil time, no zone
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        edit->setCalendarPopup(true);
-        edit->setEnabled(false);
-    }
-    m_follow = makeWidget<QCheckBox>(m_archivePanel, "Chk_Follow");
-    m_follow->setText(tr("Follo&w"));
-    m_follow->setToolTip(tr("Strokes taken into the archive appear while the window is open"));
-    m_followTimer = new QTimer(this);
-    m_followTimer->setInterval(FollowMilliseconds);
-    m_jobPause = new QTimer(this);
-    m_jobPause->setSingleShot(true);
-    m_jobPause->setInterval(JobPauseMilliseconds);
-    auto label = [&](const QString& text, QWidget* buddy) {
-        auto* caption = new QLabel(text, m_archivePanel);
-        caption->setBuddy(buddy);
-        return caption;
-    };
-    row->addWidget(new QLabel(tr("Archive:"), m_archivePanel));
-    row->addWidget(m_archiveLabel, 1);
-    row->addWidget(label(tr("S&pan:"), m_span));
-    row->addWidget(m_span);
-    row->addWidget(label(tr("&From:"), m_from));
-    row->addWidget(m_from);
-    row->addWidget(label(tr("&To:"), m_to));
-    row->addWidget(m_to);
-    row->addWidget(m_follow);
-    m_archivePanel->hide();
-    return m_archivePanel;
-}
-
 void TrendWindow::connectArchive()
 {
-    auto on = [this](auto* sender, auto signal, void (TrendWindow::*handler)()) {
-        connect(sender, signal, this, guarded(this, [this, handler] { (this->*handler)(); }));
-    };
-    on(m_openArchive, &QPushButton::clicked, &TrendWindow::Btn_OpenArchiveClick);
-    on(m_span, &QComboBox::currentIndexChanged, &TrendWindow::archiveChanged);
-    on(m_from, &QDateTimeEdit::editingFinished, &TrendWindow::archiveChanged);
-    on(m_to, &QDateTimeEdit::editingFinished, &TrendWindow::archiveChanged);
-    on(m_followTimer, &QTimer::timeout, &TrendWindow::followTick);
-    on(m_jobPause, &QTimer::timeout, &TrendWindow::archiveChanged);
+    connectCommand(this, m_openArchive, &QPushButton::clicked, &TrendWindow::Btn_OpenArchiveClick);
+    connectCommand(this, m_span, &QComboBox::currentIndexChanged, &TrendWindow::archiveChanged);
+    connectCommand(this, m_from, &QDateTimeEdit::editingFinished, &TrendWindow::archiveChanged);
+    connectCommand(this, m_to, &QDateTimeEdit::editingFinished, &TrendWindow::archiveChanged);
+    connectCommand(this, m_followTimer, &QTimer::timeout, &TrendWindow::followTick);
+    connectCommand(this, m_jobPause, &QTimer::timeout, &TrendWindow::archiveChanged);
     connect(m_jobFilter, &QLineEdit::editingFinished, this, guarded(this, [this] {
                 if (m_jobPause->isActive()) {
                     m_jobPause->stop();

@@ -1,5 +1,6 @@
 // The Trend window's controls: commands and filters above, the scan's state
-// under them, the table and the chart sharing the middle, the statistics below.
+// under them, the archive's row when one is open, the table and the chart
+// sharing the middle, the statistics below.
 #include "TrendColumns.h"
 #include "analysis/SummaryTable.h"
 #include "overlay/OverlayWindow.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -185,6 +188,51 @@ QLayout* TrendWindow::buildScanState()
     state->addWidget(m_overlayButton);
     state->addWidget(m_chartButton);
     return state;
+}
+
+QWidget* TrendWindow::buildArchivePanel()
+{
+    m_archivePanel = makeWidget<QWidget>(this, "Pn_Archive");
+    auto* row = new QHBoxLayout(m_archivePanel);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_archiveLabel = makeWidget<QLabel>(m_archivePanel, "Lb_Archive");
+    m_archiveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_span = makeWidget<QComboBox>(m_archivePanel, "Cb_Span");
+    m_span->addItem(tr("Last day"), static_cast<int>(ArchiveSpan::Day));
+    m_span->addItem(tr("Last week"), static_cast<int>(ArchiveSpan::Week));
+    m_span->addItem(tr("Last month"), static_cast<int>(ArchiveSpan::Month));
+    m_span->addItem(tr("Last year"), static_cast<int>(ArchiveSpan::Year));
+    m_span->addItem(tr("All"), static_cast<int>(ArchiveSpan::All));
+    m_span->addItem(tr("From - to"), static_cast<int>(ArchiveSpan::FromTo));
+    m_span->setToolTip(tr("Back from the archive's newest stroke, or between two times"));
+    m_span->setCurrentIndex(m_span->findData(static_cast<int>(ArchiveSpan::Week)));
+    m_from = makeWidget<QDateTimeEdit>(m_archivePanel, "Dt_From");
+    m_to = makeWidget<QDateTimeEdit>(m_archivePanel, "Dt_To");
+    for (QDateTimeEdit* edit : {m_from, m_to}) {
+        edit->setTimeSpec(Qt::UTC); // the records' civil time, no zone
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        edit->setCalendarPopup(true);
+        edit->setEnabled(false);
+    }
+    m_follow = makeWidget<QCheckBox>(m_archivePanel, "Chk_Follow");
+    m_follow->setText(tr("Follo&w"));
+    m_follow->setToolTip(tr("Strokes taken into the archive appear while the window is open"));
+    m_followTimer = new QTimer(this);
+    m_followTimer->setInterval(FollowMilliseconds);
+    m_jobPause = new QTimer(this);
+    m_jobPause->setSingleShot(true);
+    m_jobPause->setInterval(JobPauseMilliseconds);
+    row->addWidget(new QLabel(tr("Archive:"), m_archivePanel));
+    row->addWidget(m_archiveLabel, 1);
+    row->addWidget(caption(m_archivePanel, tr("S&pan:"), m_span));
+    row->addWidget(m_span);
+    row->addWidget(caption(m_archivePanel, tr("&From:"), m_from));
+    row->addWidget(m_from);
+    row->addWidget(caption(m_archivePanel, tr("&To:"), m_to));
+    row->addWidget(m_to);
+    row->addWidget(m_follow);
+    m_archivePanel->hide();
+    return m_archivePanel;
 }
 
 QWidget* TrendWindow::buildTableAndChart()

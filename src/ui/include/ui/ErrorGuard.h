@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include <exception>
 #include <type_traits>
 #include <utility>
@@ -34,4 +36,12 @@ template <class Handler> auto guarded(QWidget* parent, Handler handler)
             showCommandError(parent, e.what());
         }
     };
+}
+
+// Connects sender's signal to window's command handler (a member function
+// taking nothing), guarded as above: the one way the windows wire a control.
+template <class Window, class Sender, class Signal>
+void connectCommand(Window* window, Sender* sender, Signal signal, void (Window::*handler)())
+{
+    QObject::connect(sender, signal, window, guarded(window, [window, handler] { (window->*handler)(); }));
 }
