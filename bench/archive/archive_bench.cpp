@@ -8,6 +8,7 @@
 //
 // ADDRESS defaults to DIR/strokes-N.qdarchive; a postgresql:// address times a
 // server's database the same way (built there when it holds fewer strokes).
+#include "TrendFiles.h"
 #include "analysis/RecordedTime.h"
 #include "archive/RecordPacking.h"
 #include "archive/StrokeArchive.h"
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
@@ -37,17 +37,12 @@ double secondsOf(const std::function<void()>& run, int reps)
         run();
         times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medianOf(std::move(times));
 }
 
 long residentKiB()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
+    return static_cast<long>(residentBytes() / 1024);
 }
 
 // A small deterministic noise in [-1, 1) for stroke i and channel c.

@@ -19,26 +19,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // The process's peak resident memory so far.
 long peakKiB()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
+    rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 double timed(const std::function<void()>& step, TrendWindow& window)
@@ -106,11 +98,11 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     std::printf("Trend window over %s, offscreen at 1200 x 800, %d strokes, median of %d\n", qPrintable(address),
                 window.archiveModel().rowCount(), reps);
-    std::printf("  open to first chart, rows and statistics: %8.1f ms\n", median(openMs));
-    std::printf("  job \"%s\" to its picture:            %8.1f ms\n", qPrintable(job), median(jobMs));
-    std::printf("  every job again:                          %8.1f ms\n", median(allMs));
-    std::printf("  the last week (%d strokes):            %8.1f ms\n", rows, median(weekMs));
-    std::printf("  every stroke against stroke count:        %8.1f ms\n", median(countAxisMs));
+    std::printf("  open to first chart, rows and statistics: %8.1f ms\n", medianOf(openMs));
+    std::printf("  job \"%s\" to its picture:            %8.1f ms\n", qPrintable(job), medianOf(jobMs));
+    std::printf("  every job again:                          %8.1f ms\n", medianOf(allMs));
+    std::printf("  the last week (%d strokes):            %8.1f ms\n", rows, medianOf(weekMs));
+    std::printf("  every stroke against stroke count:        %8.1f ms\n", medianOf(countAxisMs));
     std::printf("  resident memory: %ld KiB now, peak %ld KiB (%ld KiB before opening)\n",
                 static_cast<long>(residentBytes() / 1024), peakKiB(), startKiB);
     std::printf("  table pages held: %zu of %d rows each\n", window.archiveModel().pagesHeld(),
