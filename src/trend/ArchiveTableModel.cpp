@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -14,17 +15,6 @@ namespace {
 
 // Pages held at most: a few screens about the one shown.
 constexpr std::size_t PagesHeld = 8;
-
-// The titles are the file table's, translated in its context.
-QString title(const char* name)
-{
-    return QCoreApplication::translate("TrendTableModel", name);
-}
-
-QString channelTitle(const char* name, int channel)
-{
-    return QCoreApplication::translate("TrendTableModel", "%1 Ch%2").arg(title(name)).arg(channel + 1);
-}
 
 QVariant statusColour(const std::string& status)
 {
@@ -40,6 +30,28 @@ QVariant statusColour(const std::string& status)
 } // namespace
 
 ArchiveTableModel::ArchiveTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+const std::vector<SummaryColumn>& ArchiveTableModel::columns()
+{
+    static const std::vector<SummaryColumn> picked = [] {
+        using Field = SummaryColumn::Field;
+        const std::vector<SummaryColumn>& all = summaryColumns(ColumnSet::WithReference);
+        const auto pick = [&all](Field field, int channel) {
+            return *std::find_if(all.begin(), all.end(), [&](const SummaryColumn& column) {
+                return column.field == field && column.channel == channel;
+            });
+        };
+        std::vector<SummaryColumn> out;
+        for (const Field field : {Field::File, Field::Timestamp, Field::StrokeCount, Field::Job, Field::Mode})
+            out.push_back(pick(field, -1));
+        for (const Field field : {Field::Peak, Field::Status})
+            for (int c = 0; c < 4; ++c)
+                out.push_back(pick(field, c));
+        out.push_back(pick(Field::Envelope, -1));
+        return out;
+    }();
+    return picked;
+}
 
 void ArchiveTableModel::show(StrokeArchive* archive, ArchiveFilter filter)
 {
@@ -147,22 +159,12 @@ QVariant ArchiveTableModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= Count)
         return QAbstractTableModel::headerData(section, orientation, role);
-    switch (section) {
-    case File:
-        return title("File");
-    case Timestamp:
-        return title("Timestamp");
-    case StrokeCount:
-        return title("Stroke Count");
-    case Job:
-        return title("Job");
-    case Mode:
-        return title("Mode");
-    case Envelope:
-        return title("Envelope");
-    default:
-        return section >= Status1 ? channelTitle("Status", section - Status1) : channelTitle("Peak", section - Peak1);
-    }
+    // The file table's titles, translated in its context.
+    const SummaryColumn& column = columns()[static_cast<std::size_t>(section)];
+    const QString title = QCoreApplication::translate("TrendTableModel", column.title);
+    return column.channel < 0
+               ? title
+               : QCoreApplication::translate("TrendTableModel", "%1 Ch%2").arg(title).arg(column.channel + 1);
 }
 
 void ArchiveTableModel::sort(int column, Qt::SortOrder order)

@@ -1,6 +1,7 @@
 // The Trend window over a stroke archive: the rows, the chart's columns and
 // the statistics are questions to the database, never every stroke in
 // memory. Follow asks every second whether strokes were taken in.
+#include "TrendColumns.h"
 #include "TrendRows.h"
 #include "analysis/RecordedTime.h"
 #include "archive/ArchiveSummary.h"
@@ -140,32 +141,6 @@ std::array<TrendEnvelope, TrendChannels> archiveColumns(StrokeArchive& archive, 
     return out;
 }
 
-// Each column wide enough for its title and a typical value.
-void fitArchiveColumns(QTableView& table)
-{
-    const QFontMetrics cells = table.fontMetrics();
-    const QFontMetrics names = table.horizontalHeader()->fontMetrics();
-    for (int c = 0; c < ArchiveTableModel::Count; ++c) {
-        const char* sample = "-0000.0";
-        if (c == ArchiveTableModel::File)
-            sample = "/home/quality/press 4/2026-03/H0000000";
-        else if (c == ArchiveTableModel::Timestamp)
-            sample = "2026-12-31 23:59:59";
-        else if (c == ArchiveTableModel::Job)
-            sample = "BRACKET-L 4412 RH";
-        else if (c == ArchiveTableModel::StrokeCount)
-            sample = "10000000";
-        else if (c == ArchiveTableModel::Mode)
-            sample = "MONITOR ";
-        else if (c >= ArchiveTableModel::Status1)
-            sample = "NO LIMIT";
-        const int width =
-            std::max(names.horizontalAdvance(table.model()->headerData(c, Qt::Horizontal).toString()) + 28,
-                     cells.horizontalAdvance(QString::fromLatin1(sample)) + 14);
-        table.horizontalHeader()->resizeSection(c, width);
-    }
-}
-
 } // namespace
 
 void TrendWindow::connectArchive()
@@ -244,7 +219,7 @@ bool TrendWindow::openArchive(const QString& address)
     m_archivedFiles = std::make_unique<QTemporaryDir>();
     showModel(m_archiveModel);
     m_table->horizontalHeader()->setSortIndicator(ArchiveTableModel::Timestamp, Qt::AscendingOrder);
-    fitArchiveColumns(*m_table);
+    fitColumns(*m_table, ArchiveTableModel::columns());
     // The archive asks for a job as recorded: its jobs are offered as one types.
     QStringList jobs;
     for (const std::string& job : m_archive->jobs())

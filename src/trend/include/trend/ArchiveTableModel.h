@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/SummaryTable.h"
 #include "archive/StrokeArchive.h"
 
 #include <QAbstractTableModel>
@@ -22,6 +23,10 @@ public:
     static constexpr int PageRows = 200;
 
     explicit ArchiveTableModel(QObject* parent = nullptr);
+
+    // The summary's columns the table shows, in the order of Column: their
+    // titles and their typical values are the file table's.
+    static const std::vector<SummaryColumn>& columns();
 
     // The strokes filter asks of archive; none: an empty table. The archive
     // stays the caller's and must outlive its use here.
