@@ -213,7 +213,11 @@ bool TrendWindow::openArchive(const QString& address)
     m_archive = std::move(archive);
     m_archiveAddress = server ? address.toStdString() : toPath(address);
     remembered().setValue(LastArchiveKey, QString::fromStdString(m_archive->shownAddress()));
-    m_archiveLabel->setText(QString::fromStdString(m_archive->shownAddress()));
+    // A long path or address is shortened in its middle, whole in the tip:
+    // the window's smallest width does not grow with it.
+    const QString shown = QString::fromStdString(m_archive->shownAddress());
+    m_archiveLabel->setText(m_archiveLabel->fontMetrics().elidedText(shown, Qt::ElideMiddle, ArchiveLabelWidth));
+    m_archiveLabel->setToolTip(shown);
     m_archiveNewest = m_archive->lastStrokeId();
     m_archiveTotal = m_archive->strokeCount();
     m_archivedFiles = std::make_unique<QTemporaryDir>();

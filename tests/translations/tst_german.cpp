@@ -202,6 +202,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(trend));
         QVERIFY(trend->findChild<QWidget*>(QStringLiteral("Pn_Archive"))->isVisible());
         checkCaptionsFit(*trend);
+        // And at the smallest the window can be made.
+        const QSize opened = trend->size();
+        trend->resize(trend->minimumSizeHint());
+        QCoreApplication::processEvents();
+        checkCaptionsFit(*trend);
+        trend->resize(opened);
         QCOMPARE(control<QCheckBox>(trend, "Chk_Follow")->text(), QStringLiteral("Fol&gen"));
         QCOMPARE(trend->findChild<QTableView*>()->model()->headerData(5, Qt::Horizontal).toString(),
                  QStringLiteral("Spitze K1"));

@@ -279,6 +279,11 @@ void TrendArchiveTest::checkTheWindowAsksTheArchive()
     for (int r = 1; r < 50; ++r)
         QVERIFY(rows().rowAt(r - 1)->peaks[2].value_or(-1e30) >= rows().rowAt(r)->peaks[2].value_or(-1e30));
 
+    // However long the name, the window's smallest width stays; the tip has it whole.
+    auto* name = control<QLabel>(m_window, "Lb_Archive");
+    QCOMPARE(name->toolTip(), QString::fromStdString(shownArchiveAddress(toAddress(m_address))));
+    QVERIFY(name->minimumSizeHint().width() <= TrendWindow::ArchiveLabelWidth + 20);
+
     // Opened again, the last archive is offered first, without a password.
     m_dialogs->expectText(QString());
     QTest::mouseClick(control<QPushButton>(m_window, "Btn_OpenArchive"), Qt::LeftButton);

@@ -82,6 +82,8 @@ public:
     enum class ArchiveSpan { Day, Week, Month, Year, All, FromTo };
     static constexpr int FollowMilliseconds = 1000;
     static constexpr int JobPauseMilliseconds = 400;
+    // The most pixels the archive's name takes in its row.
+    static constexpr int ArchiveLabelWidth = 360;
 
     // Controls, named as the tests find them.
     // The chart's commands: on this button's menu and on the chart's own
