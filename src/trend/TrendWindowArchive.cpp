@@ -213,14 +213,23 @@ bool TrendWindow::openArchive(const QString& address)
     m_archive = std::move(archive);
     m_archiveAddress = server ? address.toStdString() : toPath(address);
     remembered().setValue(LastArchiveKey, QString::fromStdString(m_archive->shownAddress()));
+    m_archiveNewest = m_archive->lastStrokeId();
+    m_archiveTotal = m_archive->strokeCount();
+    m_archivedFiles = std::make_unique<QTemporaryDir>();
+    showArchiveControls();
+    if (m_follow->isChecked())
+        m_followTimer->start();
+    archiveChanged();
+    return true;
+}
+
+void TrendWindow::showArchiveControls()
+{
     // A long path or address is shortened in its middle, whole in the tip:
     // the window's smallest width does not grow with it.
     const QString shown = QString::fromStdString(m_archive->shownAddress());
     m_archiveLabel->setText(m_archiveLabel->fontMetrics().elidedText(shown, Qt::ElideMiddle, ArchiveLabelWidth));
     m_archiveLabel->setToolTip(shown);
-    m_archiveNewest = m_archive->lastStrokeId();
-    m_archiveTotal = m_archive->strokeCount();
-    m_archivedFiles = std::make_unique<QTemporaryDir>();
     showModel(m_archiveModel);
     m_table->horizontalHeader()->setSortIndicator(ArchiveTableModel::Timestamp, Qt::AscendingOrder);
     fitColumns(*m_table, ArchiveTableModel::columns());
@@ -249,10 +258,6 @@ bool TrendWindow::openArchive(const QString& address)
     // The archive's verdicts are those it was taken in with.
     m_outOnly->setChecked(false);
     m_outOnly->setEnabled(false);
-    if (m_follow->isChecked())
-        m_followTimer->start();
-    archiveChanged();
-    return true;
 }
 
 void TrendWindow::showModel(QAbstractItemModel* model)

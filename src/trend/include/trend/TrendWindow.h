@@ -213,6 +213,8 @@ private:
 
     // The archive shown, and what the window asks of it.
     void closeArchive();
+    // The archive's row, its table, its jobs and modes, its axis.
+    void showArchiveControls();
     // The table shows model (the files' or the archive's), its selection wired.
     void showModel(QAbstractItemModel* model);
     ArchiveFilter archiveFilter() const;
