@@ -67,8 +67,10 @@ SetStats setStats(std::span<const StrokeSummary> strokes)
 
 std::string statsTableText(const SetStats& stats, bool withEnvelope)
 {
+    const auto ratio = [](const std::optional<double>& v) { return v ? summaryNumber(*v) : std::string(); };
     using Row = std::vector<std::string>;
-    std::vector<Row> rows{{"Channel", "Count", "Mean", "StdDev", "Min", "Max", "High", "Low", "Ppk"}};
+    std::vector<Row> rows{
+        {"Channel", "Count", "Mean", "StdDev", "Min", "Max", "High", "Low", "Cp", "Cpk", "Pp", "Ppk"}};
     if (withEnvelope)
         rows.front().emplace_back("Out");
     for (std::size_t c = 0; c < stats.size(); ++c) {
@@ -76,8 +78,8 @@ std::string statsTableText(const SetStats& stats, bool withEnvelope)
         const bool any = s.count > 0;
         rows.push_back({"Ch" + std::to_string(c + 1), std::to_string(s.count), any ? summaryNumber(s.mean) : "",
                         s.count > 1 ? summaryNumber(s.stdDev) : "", any ? summaryNumber(s.min) : "",
-                        any ? summaryNumber(s.max) : "", std::to_string(s.above), std::to_string(s.below),
-                        s.ppk ? summaryNumber(*s.ppk) : ""});
+                        any ? summaryNumber(s.max) : "", std::to_string(s.above), std::to_string(s.below), ratio(s.cp),
+                        ratio(s.cpk), ratio(s.pp), ratio(s.ppk)});
         if (withEnvelope)
             rows.back().push_back(std::to_string(s.envelopeOut));
     }

@@ -47,9 +47,32 @@ Series numbersOf(std::span<const double> values)
     return s;
 }
 
-std::size_t phase1Of(const ChartSettings& settings, std::size_t points)
+// Points [begin, end) of a stretch.
+struct Range
 {
-    return settings.phase1Points ? std::min(*settings.phase1Points, points) : points;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t size() const { return end - begin; }
+};
+
+// Phase 1 among points, of which stroke(p) gives the first and last stroke:
+// those within the frozen strokes, or the first phase1Points, or all.
+template <class Strokes> Range phase1Of(const ChartSettings& settings, std::size_t points, Strokes stroke)
+{
+    if (settings.phase1Strokes) {
+        const auto [from, to] = *settings.phase1Strokes;
+        Range r{points, points};
+        for (std::size_t p = 0; p < points; ++p) {
+            const auto [first, last] = stroke(p);
+            if (first >= from && last <= to) {
+                r.begin = std::min(r.begin, p);
+                r.end = p + 1;
+            }
+        }
+        if (r.end > r.begin)
+            return r;
+    }
+    return {0, settings.phase1Points ? std::min(*settings.phase1Points, points) : points};
 }
 
 // xbar over phase 1, and sigma from its moving ranges (MRbar / d2 for n = 2).
@@ -60,35 +83,41 @@ struct Individuals
     double sigma = NaN;
 };
 
-Individuals individualsOf(const std::vector<double>& x, std::size_t phase1)
+Individuals individualsOf(std::span<const double> x, Range phase1)
 {
     Individuals out;
-    out.xbar = mean(std::span(x).first(phase1));
-    if (phase1 >= 2) {
+    out.xbar = mean(x.subspan(phase1.begin, phase1.size()));
+    if (phase1.size() >= 2) {
         double sum = 0;
-        for (std::size_t i = 1; i < phase1; ++i)
+        for (std::size_t i = phase1.begin + 1; i < phase1.end; ++i)
             sum += std::fabs(x[i] - x[i - 1]);
-        out.mrbar = sum / static_cast<double>(phase1 - 1);
+        out.mrbar = sum / static_cast<double>(phase1.size() - 1);
         out.sigma = out.mrbar / subgroupConstants(2).d2;
     }
     return out;
 }
 
-ChartPoint pointOf(const Series& s, std::size_t first, std::size_t last, std::size_t index, std::size_t phase1)
+ChartPoint pointOf(const Series& s, std::size_t first, std::size_t last, std::size_t index, Range phase1)
 {
     ChartPoint p;
     p.firstStroke = s.stroke[first];
     p.lastStroke = s.stroke[last];
-    p.phase = index < phase1 ? 1 : 2;
+    p.phase = index >= phase1.begin && index < phase1.end ? 1 : 2;
     return p;
+}
+
+Range strokePhase1(const Series& s, const ChartSettings& settings)
+{
+    return phase1Of(settings, s.x.size(), [&](std::size_t p) { return std::pair{s.stroke[p], s.stroke[p]}; });
 }
 
 void individualsChart(const Series& s, const ChartSettings& settings, ControlChart& chart)
 {
-    const std::size_t phase1 = phase1Of(settings, s.x.size());
+    const Range phase1 = strokePhase1(s, settings);
     const Individuals in = individualsOf(s.x, phase1);
     chart.center = in.xbar;
     chart.sigma = in.sigma;
+    const std::vector<std::vector<int>> rules = runRules(s.x, in.xbar, in.sigma, settings.rules);
     for (std::size_t i = 0; i < s.x.size(); ++i) {
         ChartPoint p = pointOf(s, i, i, i, phase1);
         p.value = s.x[i];
@@ -100,11 +129,9 @@ void individualsChart(const Series& s, const ChartSettings& settings, ControlCha
         p.secondCenter = in.mrbar;
         p.secondLcl = 0.0;
         p.secondUcl = subgroupConstants(2).D4 * in.mrbar;
+        p.rules = rules[i];
         chart.points.push_back(std::move(p));
     }
-    const std::vector<std::vector<int>> rules = runRules(s.x, in.xbar, in.sigma, settings.rules);
-    for (std::size_t i = 0; i < chart.points.size(); ++i)
-        chart.points[i].rules = rules[i];
 }
 
 void subgroupChart(const Series& s, const ChartSettings& settings, ControlChart& chart)
@@ -113,7 +140,7 @@ void subgroupChart(const Series& s, const ChartSettings& settings, ControlChart&
     const SubgroupConstants& k = subgroupConstants(n);
     const auto size = static_cast<std::size_t>(n);
     const std::size_t groups = s.x.size() / size;
-    chart.leftOut = s.x.size() % size;
+    chart.leftOut += s.x.size() % size;
     std::vector<double> means(groups), spread(groups);
     const bool byRange = settings.kind == ChartKind::XbarR;
     for (std::size_t g = 0; g < groups; ++g) {
@@ -129,12 +156,16 @@ void subgroupChart(const Series& s, const ChartSettings& settings, ControlChart&
             spread[g] = std::sqrt(ss / static_cast<double>(n - 1));
         }
     }
-    const std::size_t phase1 = phase1Of(settings, groups);
-    const double center = mean(std::span(means).first(phase1));
-    const double bar = mean(std::span(spread).first(phase1));
+    const Range phase1 = phase1Of(settings, groups, [&](std::size_t g) {
+        return std::pair{s.stroke[g * size], s.stroke[g * size + size - 1]};
+    });
+    const double center = mean(std::span(means).subspan(phase1.begin, phase1.size()));
+    const double bar = mean(std::span(spread).subspan(phase1.begin, phase1.size()));
     const double half = (byRange ? k.A2 : k.A3) * bar;
     chart.center = center;
     chart.sigma = byRange ? bar / k.d2 : bar / k.c4;
+    // Zones in sigma of the subgroup mean: thirds of the limits drawn.
+    const std::vector<std::vector<int>> rules = runRules(means, center, half / 3, settings.rules);
     for (std::size_t g = 0; g < groups; ++g) {
         ChartPoint p = pointOf(s, g * size, g * size + size - 1, g, phase1);
         p.value = means[g];
@@ -145,17 +176,14 @@ void subgroupChart(const Series& s, const ChartSettings& settings, ControlChart&
         p.secondCenter = bar;
         p.secondLcl = (byRange ? k.D3 : k.B3) * bar;
         p.secondUcl = (byRange ? k.D4 : k.B4) * bar;
+        p.rules = rules[g];
         chart.points.push_back(std::move(p));
     }
-    // Zones in sigma of the subgroup mean: thirds of the limits drawn.
-    const std::vector<std::vector<int>> rules = runRules(means, center, half / 3, settings.rules);
-    for (std::size_t g = 0; g < groups; ++g)
-        chart.points[g].rules = rules[g];
 }
 
 void ewmaChart(const Series& s, const ChartSettings& settings, ControlChart& chart)
 {
-    const std::size_t phase1 = phase1Of(settings, s.x.size());
+    const Range phase1 = strokePhase1(s, settings);
     const Individuals in = individualsOf(s.x, phase1);
     const double lambda = settings.lambda;
     chart.center = in.xbar;
@@ -177,7 +205,7 @@ void ewmaChart(const Series& s, const ChartSettings& settings, ControlChart& cha
 
 void cusumChart(const Series& s, const ChartSettings& settings, ControlChart& chart)
 {
-    const std::size_t phase1 = phase1Of(settings, s.x.size());
+    const Range phase1 = strokePhase1(s, settings);
     const Individuals in = individualsOf(s.x, phase1);
     const double k = settings.cusumK * in.sigma;
     const double h = settings.cusumH * in.sigma;
@@ -197,6 +225,26 @@ void cusumChart(const Series& s, const ChartSettings& settings, ControlChart& ch
         p.secondLcl = 0.0;
         p.secondUcl = h;
         chart.points.push_back(std::move(p));
+    }
+}
+
+// One stretch's chart, its points added to chart.
+void stretchChart(const Series& s, const ChartSettings& settings, ControlChart& chart)
+{
+    switch (settings.kind) {
+    case ChartKind::Individuals:
+        individualsChart(s, settings, chart);
+        break;
+    case ChartKind::XbarR:
+    case ChartKind::XbarS:
+        subgroupChart(s, settings, chart);
+        break;
+    case ChartKind::Ewma:
+        ewmaChart(s, settings, chart);
+        break;
+    case ChartKind::Cusum:
+        cusumChart(s, settings, chart);
+        break;
     }
 }
 
@@ -286,24 +334,40 @@ std::vector<std::vector<int>> runRules(std::span<const double> v, double center,
 
 ControlChart controlChart(std::span<const double> values, const ChartSettings& settings)
 {
-    const Series s = numbersOf(values);
+    const Series all = numbersOf(values);
+    std::vector<std::size_t> restarts = settings.restarts;
+    std::sort(restarts.begin(), restarts.end());
     ControlChart chart;
-    switch (settings.kind) {
-    case ChartKind::Individuals:
-        individualsChart(s, settings, chart);
-        break;
-    case ChartKind::XbarR:
-    case ChartKind::XbarS:
-        subgroupChart(s, settings, chart);
-        break;
-    case ChartKind::Ewma:
-        ewmaChart(s, settings, chart);
-        break;
-    case ChartKind::Cusum:
-        cusumChart(s, settings, chart);
-        break;
+    std::size_t begin = 0;
+    auto next = restarts.begin();
+    while (begin < all.x.size()) {
+        // The stretch runs up to the first restart after its first stroke.
+        next = std::upper_bound(next, restarts.end(), all.stroke[begin]);
+        const std::size_t end =
+            next == restarts.end()
+                ? all.x.size()
+                : static_cast<std::size_t>(std::lower_bound(all.stroke.begin(), all.stroke.end(), *next) -
+                                           all.stroke.begin());
+        Series stretch;
+        stretch.x.assign(all.x.begin() + static_cast<std::ptrdiff_t>(begin),
+                         all.x.begin() + static_cast<std::ptrdiff_t>(end));
+        stretch.stroke.assign(all.stroke.begin() + static_cast<std::ptrdiff_t>(begin),
+                              all.stroke.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::size_t first = chart.points.size();
+        stretchChart(stretch, settings, chart);
+        if (chart.points.size() > first)
+            chart.stretches.push_back(first);
+        begin = end;
     }
+    if (all.x.empty())
+        stretchChart(all, settings, chart);
     return chart;
+}
+
+double movingRangeSigma(std::span<const double> values)
+{
+    const Series s = numbersOf(values);
+    return individualsOf(s.x, {0, s.x.size()}).sigma;
 }
 
 Capability capability(double mean, double sigmaWithin, double sigmaOverall, double lsl, double usl)

@@ -114,15 +114,6 @@ bool startsLikeFormula(std::string_view text)
     return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
-// A text cell: the formula guard, then the quoting.
-void appendTextField(std::string& out, std::string_view text)
-{
-    if (startsLikeFormula(text))
-        appendField(out, "'" + std::string(text));
-    else
-        appendField(out, text);
-}
-
 // The texts a stroke holds as they are (names, date, time, job, mode, the
 // program's verdicts), without a string of their own; none for the others.
 std::optional<std::string_view> storedText(const StrokeSummary& s, const SummaryColumn& column)
@@ -248,11 +239,11 @@ void appendSummaryRow(std::string& out, const StrokeSummary& stroke, ColumnSet s
         if (column.numeric && column.field != Field::Timestamp)
             appendSummaryNumber(out, columnNumber(stroke, column));
         else if (const std::optional<std::string_view> text = storedText(stroke, column))
-            appendTextField(out, *text);
+            appendCsvText(out, *text);
         else if (column.numeric)
             appendField(out, columnText(stroke, column));
         else
-            appendTextField(out, columnText(stroke, column));
+            appendCsvText(out, columnText(stroke, column));
     }
     out += "\r\n";
 }
@@ -275,4 +266,12 @@ void sortStrokes(std::vector<StrokeSummary>& strokes)
 IoResult storeSummaryCsv(const std::string& path, std::span<const StrokeSummary> strokes, ColumnSet set)
 {
     return writeFileAtomically(path, summaryCsv(strokes, set));
+}
+
+void appendCsvText(std::string& out, std::string_view text)
+{
+    if (startsLikeFormula(text))
+        appendField(out, "'" + std::string(text));
+    else
+        appendField(out, text);
 }

@@ -1,5 +1,6 @@
 #include "common/RegularFile.h"
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,4 +45,28 @@ IoResult RegularFile::open(const std::string& path, FinalLink link)
     m_device = st.st_dev;
     m_inode = st.st_ino;
     return checked;
+}
+
+IoResult readTextFile(const std::string& path, std::size_t maxSize, const char* tooLarge, std::string& text,
+                      FinalLink link)
+{
+    text.clear();
+    RegularFile file;
+    if (IoResult opened = file.open(path, link); !opened)
+        return opened;
+    if (static_cast<std::size_t>(file.size()) > maxSize)
+        return IoResult::failure(tooLarge);
+    std::array<char, 65536> buf;
+    for (;;) {
+        const ssize_t n = ::read(file.fd(), buf.data(), buf.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return IoResult::failure(errno);
+        if (n == 0)
+            return IoResult::success();
+        text.append(buf.data(), static_cast<std::size_t>(n));
+        if (text.size() > maxSize)
+            return IoResult::failure(tooLarge);
+    }
 }

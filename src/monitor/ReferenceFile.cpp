@@ -269,32 +269,11 @@ Reference parseReference(std::string_view text)
 ReferenceLoad loadReference(const std::string& path)
 {
     ReferenceLoad load;
-    RegularFile file;
-    if (const IoResult opened = file.open(path); !opened) {
-        load.error = opened.reason;
-        return load;
-    }
-    if (static_cast<std::size_t>(file.size()) > MaxFileSize) {
-        load.error = "too large for a reference signature file";
-        return load;
-    }
     std::string text;
-    std::array<char, 65536> buf;
-    for (;;) {
-        const ssize_t n = ::read(file.fd(), buf.data(), buf.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            load.error = std::strerror(errno);
-            return load;
-        }
-        if (n == 0)
-            break;
-        text.append(buf.data(), static_cast<std::size_t>(n));
-        if (text.size() > MaxFileSize) {
-            load.error = "too large for a reference signature file";
-            return load;
-        }
+    if (const IoResult read = readTextFile(path, MaxFileSize, "too large for a reference signature file", text);
+        !read) {
+        load.error = read.reason;
+        return load;
     }
     try {
         load.reference = parseReference(text);

@@ -76,27 +76,6 @@ bool listFolder(const std::string& dir, bool subfolders, std::vector<std::string
 
 } // namespace
 
-std::optional<std::int64_t> parseArchiveDate(const std::string& text, bool endOfDay)
-{
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    char tail = 0;
-    const int date = std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail);
-    if (date == 3) {
-        hour = endOfDay ? 23 : 0;
-        minute = second = endOfDay ? 59 : 0;
-    } else {
-        const int full =
-            std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second, &tail);
-        if (full != 5 && full != 6)
-            return std::nullopt;
-        if (full == 5)
-            second = endOfDay ? 59 : 0;
-    }
-    // The instrument's own texts, read by the one rule for them.
-    return recordedTime(std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year),
-                        std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second));
-}
-
 int runArchiveTakeIn(const ArchiveRequest& request, const std::vector<std::string>& files)
 {
     const std::unique_ptr<StrokeArchive> archive = openArchive(request);

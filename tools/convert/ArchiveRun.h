@@ -18,11 +18,6 @@ struct ArchiveRequest
     int jobs = 1;                               // threads that read the files taken in
 };
 
-// A date given to --from or --to: "YYYY-MM-DD" or "YYYY-MM-DD HH:MM[:SS]",
-// in recorded time (see recordedTime); a date alone counts from the start of
-// the day, or with endOfDay to its last second.
-std::optional<std::int64_t> parseArchiveDate(const std::string& text, bool endOfDay);
-
 // --take-in FILE...: exit status 0, 1 when a file could not be read or the
 // archive failed, 128+N stopped by signal N.
 int runArchiveTakeIn(const ArchiveRequest& request, const std::vector<std::string>& files);

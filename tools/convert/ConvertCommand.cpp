@@ -3,6 +3,8 @@
 #include "ArchiveRun.h"
 #include "ConvertRun.h"
 #include "SummaryRun.h"
+#include "analysis/RecordedTime.h"
+#include "common/CommandOutput.h"
 #include "convert/OutputFileName.h"
 #include "monitor/ReferenceFile.h"
 #include "signature/SignatureFile.h"
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +46,22 @@ constexpr const char* OptionsHelp =
     "                       and path; - (or a device or FIFO) writes it there as a stream\n"
     "      --stats          write no reports; print each channel's peak statistics\n"
     "                       (count, mean, standard deviation, range, strokes out of\n"
-    "                       limits, Ppk) as a table\n"
+    "                       limits, Cp, Cpk, Pp, Ppk) as a table\n"
+    "      --control-chart OUT\n"
+    "                       write no reports; write OUT, each channel's control chart\n"
+    "                       over the strokes in the order they were made, a row a point\n"
+    "      --chart KIND     individuals (default, with moving range), xbar-r, xbar-s,\n"
+    "                       ewma or cusum\n"
+    "      --subgroup N     strokes a subgroup of the xbar charts, 2 to 10 (default 5)\n"
+    "      --rules SET      western-electric (default), nelson or none\n"
+    "      --phase1 N       compute the limits from the first N points (default: all)\n"
+    "      --phase1-from DATE, --phase1-to DATE\n"
+    "                       compute the limits from the strokes made from, to DATE\n"
+    "      --lambda L, --ewma-l L\n"
+    "                       the EWMA's weight (default 0.2) and limits in sigma (3)\n"
+    "      --cusum-k K, --cusum-h H\n"
+    "                       the CUSUM's allowance (0.5) and decision interval (5) in sigma\n"
+    "      --events FILE    restart the limits at each event of FILE (Time,Stroke Count,Note)\n"
     "      --reference REF  with --summary and --stats: compare every stroke's curves with\n"
     "                       the reference signature REF; the summary gains the columns\n"
     "                       Envelope, Envelope/Out Points/Max Excess/First Out Angle/\n"
@@ -86,6 +104,10 @@ void printUsage(std::FILE* to)
                  "       %s --watch DIR --every MINUTES [-o DIR] [-p PREFIX] [-j N]\n"
                  "       %s --watch DIR --once [-o DIR] [-p PREFIX] [-j N]\n"
                  "       %s (--summary OUT.csv | --stats)... [--reference REF] [-j N] (FILE... | --watch DIR --once)\n"
+                 "       %s --control-chart OUT.csv [--chart KIND] [--subgroup N] [--rules SET]\n"
+                 "                       [--phase1 N | --phase1-from DATE --phase1-to DATE] [--lambda L]\n"
+                 "                       [--ewma-l L] [--cusum-k K] [--cusum-h H] [--events FILE]\n"
+                 "                       (FILE... | --watch DIR --once)\n"
                  "       %s --learn-reference REF [--sigma K] [--margin PCT] [--angle-tolerance DEG]\n"
                  "                       (FILE... | --watch DIR --once)\n"
                  "       %s --archive ADDRESS --take-in [--reference REF] [-j N]\n"
@@ -94,7 +116,7 @@ void printUsage(std::FILE* to)
                  "                       [--from DATE] [--to DATE] [--job TEXT]\n"
                  "Convert QX-4082 KVT signature files into CSV reports, or sum them up.\n",
                  ConvertProgram, ConvertProgram, ConvertProgram, ConvertProgram, ConvertProgram, ConvertProgram,
-                 ConvertProgram);
+                 ConvertProgram, ConvertProgram);
     std::fputs(OptionsHelp, to);
 }
 
@@ -175,7 +197,19 @@ enum {
     OptExtract,
     OptFrom,
     OptTo,
-    OptJob
+    OptJob,
+    OptControlChart,
+    OptChart,
+    OptSubgroup,
+    OptRules,
+    OptPhase1,
+    OptPhase1From,
+    OptPhase1To,
+    OptLambda,
+    OptEwmaL,
+    OptCusumK,
+    OptCusumH,
+    OptEvents
 };
 const option LongOptions[] = {{"output", required_argument, nullptr, 'o'},
                               {"prefix", required_argument, nullptr, 'p'},
@@ -197,6 +231,18 @@ const option LongOptions[] = {{"output", required_argument, nullptr, 'o'},
                               {"from", required_argument, nullptr, OptFrom},
                               {"to", required_argument, nullptr, OptTo},
                               {"job", required_argument, nullptr, OptJob},
+                              {"control-chart", required_argument, nullptr, OptControlChart},
+                              {"chart", required_argument, nullptr, OptChart},
+                              {"subgroup", required_argument, nullptr, OptSubgroup},
+                              {"rules", required_argument, nullptr, OptRules},
+                              {"phase1", required_argument, nullptr, OptPhase1},
+                              {"phase1-from", required_argument, nullptr, OptPhase1From},
+                              {"phase1-to", required_argument, nullptr, OptPhase1To},
+                              {"lambda", required_argument, nullptr, OptLambda},
+                              {"ewma-l", required_argument, nullptr, OptEwmaL},
+                              {"cusum-k", required_argument, nullptr, OptCusumK},
+                              {"cusum-h", required_argument, nullptr, OptCusumH},
+                              {"events", required_argument, nullptr, OptEvents},
                               {"help", no_argument, nullptr, OptHelp},
                               {"version", no_argument, nullptr, OptVersion},
                               {nullptr, 0, nullptr, 0}};
@@ -210,7 +256,10 @@ struct CommandLine
     bool once = false;
     bool reportOptions = false; // -o or -p given
     SummaryRequest summary;
-    bool summarising = false; // --summary or --stats
+    bool summarising = false; // --summary, --stats or --control-chart
+    ChartRequest chart;
+    std::vector<int> chartOptions; // the chart's settings given, by option
+    const char* events = nullptr;
     const char* reference = nullptr;
     LearnRequest learn;
     bool learning = false;    // --learn-reference
@@ -247,13 +296,61 @@ int runOnInputs(const CommandLine& cmd, int argc, char** argv, const char* what,
 
 // A stroke's name where the summary's belonged ("--summary H*"): a typo,
 // not a wish to lose the stroke. The usage error's status when it is one.
-std::optional<int> refuseStrokeAsSummary(const std::string& output)
+std::optional<int> refuseStrokeAsSummary(const std::string& output, const char* what = "the summary")
 {
     if (!holdsSignatureRecord(output))
         return std::nullopt;
-    std::fprintf(stderr, "%s: %s holds a signature record; the summary is not written over it\n", ConvertProgram,
-                 shownName(output).c_str());
+    std::fprintf(stderr, "%s: %s holds a signature record; %s is not written over it\n", ConvertProgram,
+                 shownName(output).c_str(), what);
     return 2;
+}
+
+bool given(const CommandLine& cmd, int option)
+{
+    return std::find(cmd.chartOptions.begin(), cmd.chartOptions.end(), option) != cmd.chartOptions.end();
+}
+
+// The control chart's settings fit the chart asked for, and its file is no
+// stroke's nor another output's; the events file is read. The usage error's
+// status otherwise.
+std::optional<int> checkChart(const CommandLine& cmd, SummaryRequest& request)
+{
+    if (cmd.chart.output.empty()) {
+        if (!cmd.chartOptions.empty())
+            return usageError("--chart, --subgroup, --rules, --phase1, --phase1-from, --phase1-to, --lambda, "
+                              "--ewma-l, --cusum-k, --cusum-h and --events go with --control-chart");
+        return std::nullopt;
+    }
+    const ChartKind kind = cmd.chart.settings.kind;
+    const bool subgroups = kind == ChartKind::XbarR || kind == ChartKind::XbarS;
+    if (given(cmd, OptSubgroup) && !subgroups)
+        return usageError("--subgroup goes with --chart xbar-r or xbar-s");
+    if ((given(cmd, OptLambda) || given(cmd, OptEwmaL)) && kind != ChartKind::Ewma)
+        return usageError("--lambda and --ewma-l go with --chart ewma");
+    if ((given(cmd, OptCusumK) || given(cmd, OptCusumH)) && kind != ChartKind::Cusum)
+        return usageError("--cusum-k and --cusum-h go with --chart cusum");
+    if (given(cmd, OptPhase1) && (given(cmd, OptPhase1From) || given(cmd, OptPhase1To)))
+        return usageError("--phase1 and --phase1-from/--phase1-to exclude each other");
+    if (cmd.chart.phase1From && cmd.chart.phase1To && *cmd.chart.phase1From > *cmd.chart.phase1To)
+        return usageError("--phase1-from is after --phase1-to");
+    const std::string& output = cmd.chart.output;
+    if (isStandardOutput(output) && (request.stats || (!request.output.empty() && isStandardOutput(request.output))))
+        return usageError("two outputs would write to standard output");
+    if (output == request.output)
+        return usageError("--summary and --control-chart name the same file");
+    if (auto bad = refuseStrokeAsSummary(output, "the control chart"))
+        return bad;
+    request.chart = cmd.chart;
+    if (cmd.events) {
+        EventsRead read = loadEvents(cmd.events);
+        if (!read.error.empty()) {
+            std::fprintf(stderr, "%s: cannot use the events %s: %s\n", ConvertProgram, shownName(cmd.events).c_str(),
+                         read.error.c_str());
+            return 2;
+        }
+        request.chart->events = std::move(read.events);
+    }
+    return std::nullopt;
 }
 
 // The reference named by --reference into reference; an unusable one is a
@@ -287,10 +384,12 @@ int runSummaryCommand(const CommandLine& cmd, int argc, char** argv)
         if (request.stats && request.output == "-")
             return usageError("--summary - and --stats would both write to standard output");
     }
+    if (auto bad = checkChart(cmd, request))
+        return *bad;
     if (auto bad = takeReference(cmd.reference, request.reference))
         return *bad;
     return runOnInputs(
-        cmd, argc, argv, "--summary and --stats",
+        cmd, argc, argv, "--summary, --stats and --control-chart",
         [&](const std::vector<std::string>& inputs) { return runSummary(inputs, request); },
         [&](const char* dir) { return runSummaryOfFolder(dir, request); });
 }
@@ -313,7 +412,7 @@ int runArchiveCommand(CommandLine& cmd, int argc, char** argv)
 {
     if (cmd.reportOptions)
         return usageError("-o and -p name reports, and --archive writes none");
-    if (cmd.learning || cmd.summary.stats)
+    if (cmd.learning || cmd.summary.stats || !cmd.chart.output.empty() || !cmd.chartOptions.empty())
         return usageError("--archive goes with --take-in, --summary or --extract");
     if (cmd.bandOptions)
         return usageError("--sigma, --margin and --angle-tolerance go with --learn-reference");
@@ -361,6 +460,9 @@ int runCommandLine(CommandLine& cmd, int argc, char** argv)
         return usageError("--take-in, --extract, --from, --to, --job and --subfolders go with --archive");
     if (cmd.learning)
         return runLearnCommand(cmd, argc, argv);
+    if (!cmd.chartOptions.empty() && cmd.chart.output.empty())
+        return usageError("--chart, --subgroup, --rules, --phase1, --phase1-from, --phase1-to, --lambda, "
+                          "--ewma-l, --cusum-k, --cusum-h and --events go with --control-chart");
     if (cmd.summarising)
         return runSummaryCommand(cmd, argc, argv);
     if (cmd.reference)
@@ -511,7 +613,7 @@ std::optional<int> takeArchiveOption(int c, CommandLine& cmd)
     default: {
         cmd.filtered = true;
         const bool to = c == OptTo;
-        const std::optional<std::int64_t> when = parseArchiveDate(optarg, to);
+        const std::optional<std::int64_t> when = parseDateText(optarg, to);
         if (!when)
             return usageError(to ? "--to takes a date YYYY-MM-DD [HH:MM[:SS]], not"
                                  : "--from takes a date YYYY-MM-DD [HH:MM[:SS]], not",
@@ -519,6 +621,112 @@ std::optional<int> takeArchiveOption(int c, CommandLine& cmd)
         (to ? cmd.archive.filter.to : cmd.archive.filter.from) = when;
         return std::nullopt;
     }
+    }
+}
+
+// A decimal setting of the control chart, above low (or from it, with
+// lowIncluded) up to high.
+std::optional<int> takeChartDecimal(const char* option, double low, bool lowIncluded, double high, double& value)
+{
+    const double v = isPlainDecimal(optarg) ? std::strtod(optarg, nullptr) : -1;
+    if (v < low || (v == low && !lowIncluded) || v > high) {
+        char what[160];
+        std::snprintf(what, sizeof what, "%s takes a decimal number %s %g to %g, not", option,
+                      lowIncluded ? "from" : "above", low, high);
+        return usageError(what, optarg);
+    }
+    value = v;
+    return std::nullopt;
+}
+
+// A whole number setting from low to high.
+std::optional<int> takeChartWhole(const char* option, long low, long high, long& value)
+{
+    char* end = nullptr;
+    const long v = std::strtol(optarg, &end, 10);
+    if (end == optarg || *end != '\0' || *optarg == '+' || *optarg == '-' || v < low || v > high)
+        return usageError((std::string(option) + " takes a whole number from " + std::to_string(low) + " to " +
+                           std::to_string(high) + ", not")
+                              .c_str(),
+                          optarg);
+    value = v;
+    return std::nullopt;
+}
+
+// One of names, by its place; a usage error listing them otherwise.
+std::optional<int> takeChoice(const char* option, std::initializer_list<const char*> names, int& choice)
+{
+    int i = 0;
+    std::string all;
+    for (const char* name : names) {
+        if (std::strcmp(optarg, name) == 0) {
+            choice = i;
+            return std::nullopt;
+        }
+        all += (i++ == 0 ? "" : ", ") + std::string(name);
+    }
+    return usageError((std::string(option) + " takes one of " + all + ", not").c_str(), optarg);
+}
+
+// Takes an option of the control chart into cmd.
+std::optional<int> takeChartOption(int c, CommandLine& cmd)
+{
+    ChartSettings& settings = cmd.chart.settings;
+    if (c != OptControlChart) {
+        if (given(cmd, c))
+            return usageError("a control chart's setting is given twice");
+        cmd.chartOptions.push_back(c);
+    }
+    int choice = 0;
+    long whole = 0;
+    std::optional<int> bad;
+    switch (c) {
+    case OptControlChart:
+        if ((bad = checkFileName("--control-chart", optarg, !cmd.chart.output.empty())))
+            return bad;
+        cmd.chart.output = optarg;
+        cmd.summarising = true;
+        return std::nullopt;
+    case OptChart:
+        bad = takeChoice("--chart", {"individuals", "xbar-r", "xbar-s", "ewma", "cusum"}, choice);
+        settings.kind = static_cast<ChartKind>(choice);
+        return bad;
+    case OptRules:
+        bad = takeChoice("--rules", {"none", "western-electric", "nelson"}, choice);
+        settings.rules = static_cast<RuleSet>(choice);
+        return bad;
+    case OptSubgroup:
+        bad = takeChartWhole("--subgroup", 2, 10, whole);
+        settings.subgroup = static_cast<int>(whole);
+        return bad;
+    case OptPhase1:
+        bad = takeChartWhole("--phase1", 2, 2000000000, whole);
+        settings.phase1Points = static_cast<std::size_t>(whole);
+        return bad;
+    case OptPhase1From:
+    case OptPhase1To: {
+        const bool to = c == OptPhase1To;
+        const std::optional<std::int64_t> when = parseDateText(optarg, to);
+        if (!when)
+            return usageError(to ? "--phase1-to takes a date YYYY-MM-DD [HH:MM[:SS]], not"
+                                 : "--phase1-from takes a date YYYY-MM-DD [HH:MM[:SS]], not",
+                              optarg);
+        (to ? cmd.chart.phase1To : cmd.chart.phase1From) = when;
+        return std::nullopt;
+    }
+    case OptLambda:
+        return takeChartDecimal("--lambda", 0, false, 1, settings.lambda);
+    case OptEwmaL:
+        return takeChartDecimal("--ewma-l", 0, false, 10, settings.ewmaL);
+    case OptCusumK:
+        return takeChartDecimal("--cusum-k", 0, true, 10, settings.cusumK);
+    case OptCusumH:
+        return takeChartDecimal("--cusum-h", 0, false, 100, settings.cusumH);
+    default:
+        if ((bad = checkFileName("--events", optarg, cmd.events != nullptr)))
+            return bad;
+        cmd.events = optarg;
+        return std::nullopt;
     }
 }
 
@@ -567,6 +775,8 @@ std::optional<int> takeOption(int c, CommandLine& cmd, char** argv)
     case OptAngleTolerance:
         return takeReferenceOption(c, cmd);
     default:
+        if (c >= OptControlChart && c <= OptEvents)
+            return takeChartOption(c, cmd);
         return usageError("unknown option", argv[optind - 1]);
     }
 }

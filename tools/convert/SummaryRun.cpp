@@ -1,7 +1,9 @@
 #include "SummaryRun.h"
 
+#include "ChartRun.h"
 #include "ConvertRun.h"
 #include "analysis/ChannelStats.h"
+#include "analysis/StrokeChart.h"
 #include "analysis/SummaryRows.h"
 #include "analysis/SummaryScan.h"
 #include "analysis/SummaryTable.h"
@@ -150,8 +152,9 @@ class SummaryCollector
 {
 public:
     SummaryCollector(const SummaryInputs& inputs, const SummaryRequest& request, ColumnSet columns)
-        : m_inputs(inputs), m_request(request), m_rows(columns), m_read(request.output.empty() ? 0 : inputs.size()),
-          m_showProgress(::isatty(STDERR_FILENO) == 1)
+        : m_inputs(inputs), m_request(request), m_rows(columns),
+          m_read(request.output.empty() && !request.chart ? 0 : inputs.size()),
+          m_keepStrokes(request.stats || request.chart), m_showProgress(::isatty(STDERR_FILENO) == 1)
     {}
 
     void take(std::size_t index, ScannedFile& file)
@@ -169,8 +172,10 @@ public:
         if (!file.summary)
             std::fprintf(stderr, "%s: cannot open %s: %s\n", ConvertProgram, shownName(m_inputs.path(index)).c_str(),
                          file.io.reason.c_str());
-        if (file.summary && !m_read.empty() && m_held)
+        if (file.summary && !m_request.output.empty() && m_held)
             m_held = m_rows.add(*file.summary, file.row);
+        if (file.summary && m_keepStrokes)
+            m_strokes.push_back(chartStroke(*file.summary));
         if (m_request.stats)
             m_stats.add(index, std::move(file.summary));
         if (m_showProgress)
@@ -182,16 +187,23 @@ public:
             std::fputs("\r\033[K", stderr);
     }
 
+    // Whether output is none of the files read; says so when it is one.
+    bool outputIsNoInput(const std::string& output) const
+    {
+        const std::optional<std::string> input = inputAtOutput(m_inputs, m_read, output);
+        if (input)
+            std::fprintf(stderr, "%s: cannot write %s: it is the input %s\n", ConvertProgram, shownName(output).c_str(),
+                         shownName(*input).c_str());
+        return !input;
+    }
+
     // Writes the summary file; false, with the reason on stderr, when it
     // could not be written (or a stop came first: stopSignalSeen tells).
     bool store(const std::atomic<bool>* stop)
     {
         const std::string& output = m_request.output;
-        if (const std::optional<std::string> input = inputAtOutput(m_inputs, m_read, output)) {
-            std::fprintf(stderr, "%s: cannot write %s: it is the input %s\n", ConvertProgram, shownName(output).c_str(),
-                         shownName(*input).c_str());
+        if (!outputIsNoInput(output))
             return false;
-        }
         const IoResult stored = m_held ? storeSummaryRows(m_rows, output, stop) : m_held;
         if (!stored && stopSignalSeen() == 0)
             std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, shownName(output).c_str(),
@@ -200,6 +212,14 @@ public:
     }
 
     SetStats stats() const { return m_stats.result(); }
+    // The strokes read, in the order they were made, for the control chart
+    // and the within sigma.
+    std::vector<ChartStroke> orderedStrokes()
+    {
+        std::vector<ChartStroke> strokes = std::move(m_strokes);
+        sortChartStrokes(strokes);
+        return strokes;
+    }
 
 private:
     const SummaryInputs& m_inputs;
@@ -208,6 +228,8 @@ private:
     IoResult m_held = IoResult::success(); // a run that could not be set aside ends the summary
     StatsInInputOrder m_stats;
     std::vector<FileId> m_read;
+    bool m_keepStrokes;
+    std::vector<ChartStroke> m_strokes;
     std::size_t m_done = 0;
     bool m_showProgress;
 };
@@ -243,12 +265,20 @@ int summarise(const SummaryInputs& inputs, const SummaryRequest& request)
     };
     if (stopSignalSeen() != 0)
         return stopped();
-    const bool written = request.output.empty() || collected.store(options.stop);
+    bool written = request.output.empty() || collected.store(options.stop);
     if (stopSignalSeen() != 0 && !written)
         return stopped();
-    if (request.stats)
-        std::fputs(statsTableText(collected.stats(), request.reference != nullptr).c_str(), stdout);
-    else
+    const std::vector<ChartStroke> ordered = collected.orderedStrokes();
+    if (request.chart)
+        written =
+            collected.outputIsNoInput(request.chart->output) && storeControlChart(*request.chart, ordered) && written;
+    if (stopSignalSeen() != 0 && !written)
+        return stopped();
+    if (request.stats) {
+        SetStats stats = collected.stats();
+        addCapability(stats, ordered);
+        std::fputs(statsTableText(stats, request.reference != nullptr).c_str(), stdout);
+    } else
         std::fprintf(counts, "%zu of %zu file(s) summarised\n", tally.read, inputs.size());
     const bool shown = flushStandardOutput();
     return tally.failed == 0 && written && shown ? 0 : 1;

@@ -1,19 +1,34 @@
 #pragma once
 
+#include "analysis/ChartEvents.h"
+#include "analysis/ControlChart.h"
 #include "analysis/SummaryRows.h"
 #include "common/RegularFile.h"
 #include "monitor/Reference.h"
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-// What --summary and --stats asked for.
+// What --control-chart asked for.
+struct ChartRequest
+{
+    std::string output;
+    ChartSettings settings;
+    // Phase 1 as the strokes made from, to these times (either end open).
+    std::optional<std::int64_t> phase1From, phase1To;
+    // Limits restart at each of these.
+    std::vector<ChartEvent> events;
+};
+
+// What --summary, --stats and --control-chart asked for.
 struct SummaryRequest
 {
     std::string output; // the summary file; empty with --stats alone
     bool stats = false; // the statistics table to standard output
+    std::optional<ChartRequest> chart;
     int jobs = 1;
     FinalLink links = FinalLink::Follow; // Refuse for a folder's files
     // With --reference: every stroke's curves are compared with it, and the
@@ -25,7 +40,8 @@ struct SummaryRequest
 };
 
 // Reads and summarises inputs, writes the summary file whole (sorted by
-// timestamp, stroke count, path) and/or prints the statistics. Unreadable
+// timestamp, stroke count, path) and/or the control chart table, and/or prints
+// the statistics. Unreadable
 // inputs are named on standard error and left out. Exit status: 0 when every
 // input was read and the file written, 1 otherwise, 128+N when stopped by
 // signal N (nothing is written then: a summary of part of the files would

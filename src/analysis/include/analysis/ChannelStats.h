@@ -26,6 +26,9 @@ struct ChannelStats
     // limits, at least two peaks and a spread above 0.
     std::optional<Limits> sharedLimits;
     std::optional<double> ppk; // the overall deviation's: Ppk, not Cpk
+    // From the within sigma (the moving range in the order the strokes were
+    // made), which only the whole ordered set gives: see addCapability.
+    std::optional<double> cp, cpk, pp;
 };
 
 using SetStats = std::array<ChannelStats, StrokeSummary::ChannelCount>;
@@ -60,6 +63,7 @@ private:
 SetStats setStats(std::span<const StrokeSummary> strokes);
 
 // The figures as an aligned plain-text table, one row per channel, for a
-// terminal: "Channel  Count  Mean  StdDev  Min  Max  High  Low  Ppk", and
+// terminal: "Channel  Count  Mean  StdDev  Min  Max  High  Low  Cp  Cpk  Pp
+// Ppk", and
 // "Out" (curves outside a reference's band) after them when asked.
 std::string statsTableText(const SetStats& stats, bool withEnvelope = false);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 // Statistical process control on one channel's peaks, in the order the
@@ -27,8 +28,17 @@ struct ChartSettings
     ChartKind kind = ChartKind::Individuals;
     int subgroup = 5; // strokes a subgroup, for the Xbar charts
     RuleSet rules = RuleSet::WesternElectric;
-    // Phase 1: the first this many points (all when none or more than there are).
+    // Phase 1: the first this many points of each stretch (all when none or
+    // more than there are) ...
     std::optional<std::size_t> phase1Points;
+    // ... or the points whose strokes lie within these (indices into the
+    // values, both included): limits frozen from a chosen run. A stretch
+    // holding none of them takes its phase 1 as above.
+    std::optional<std::pair<std::size_t, std::size_t>> phase1Strokes;
+    // Strokes (indices into the values) at which the limits restart: each
+    // begins a stretch with a phase 1, moving ranges, EWMA and CUSUM of its
+    // own, as after a die change.
+    std::vector<std::size_t> restarts;
     double lambda = 0.2; // EWMA weight
     double ewmaL = 3;    // EWMA limits in sigma
     double cusumK = 0.5; // CUSUM allowance in sigma
@@ -52,14 +62,21 @@ struct ChartPoint
 struct ControlChart
 {
     std::vector<ChartPoint> points;
-    double center = 0;       // of phase 1's values: xbar, or xbarbar
+    // The point each stretch begins at: 0, then one for each restart that
+    // holds a point.
+    std::vector<std::size_t> stretches;
+    double center = 0;       // of the last stretch's phase 1: xbar, or xbarbar
     double sigma = 0;        // within, from the moving range or the subgroups
-    std::size_t leftOut = 0; // strokes of an incomplete last subgroup
+    std::size_t leftOut = 0; // strokes of incomplete last subgroups
 };
 
 // The chart of values (NaN: no peak, left out). Fewer than two values (or
 // subgroups) in phase 1 give points without limits (NaN).
 ControlChart controlChart(std::span<const double> values, const ChartSettings& settings);
+
+// The within sigma of values in the order given: the mean moving range over
+// d2 = 1.128; NaN for fewer than two numbers (NaN values are left out).
+double movingRangeSigma(std::span<const double> values);
 
 // The rules of set each point of values completes, zones in sigma of the
 // plotted statistic about center; one list per value.

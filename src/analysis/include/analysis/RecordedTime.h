@@ -20,3 +20,8 @@ std::optional<std::int64_t> recordedTime(std::string_view date, std::string_view
 
 // "YYYY-MM-DD HH:MM:SS" of a recorded time, as spreadsheets read it.
 std::string recordedTimeText(std::int64_t seconds);
+
+// A date a user types, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM[:SS]", as a recorded
+// time; a date alone, or a time without seconds, stands for its first second,
+// or its last with endOfDay. None for anything else.
+std::optional<std::int64_t> parseDateText(const std::string& text, bool endOfDay);

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The columns of a table of stroke summaries, shared by the summary file and
@@ -85,6 +86,9 @@ std::string summaryCsv(std::span<const StrokeSummary> strokes, ColumnSet set = C
 // The same a line at a time: the header row, and one stroke's row.
 void appendSummaryHeader(std::string& out, ColumnSet set);
 void appendSummaryRow(std::string& out, const StrokeSummary& stroke, ColumnSet set);
+// A text cell as the summary writes it, appended to out: the formula guard,
+// then the quoting.
+void appendCsvText(std::string& out, std::string_view text);
 // Sorts strokes into the summary's order (strokeOrderBefore).
 void sortStrokes(std::vector<StrokeSummary>& strokes);
 // Writes summaryCsv(strokes) to path whole or not at all, replacing any

@@ -2,6 +2,7 @@
 
 #include "common/IoResult.h"
 
+#include <cstddef>
 #include <string>
 #include <sys/stat.h>
 
@@ -40,3 +41,9 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
 };
+
+// The whole of the regular file at path as text, for the small files of the
+// program's own formats; fails with tooLarge as the reason beyond maxSize
+// bytes (checked as it reads: the file may grow meanwhile).
+IoResult readTextFile(const std::string& path, std::size_t maxSize, const char* tooLarge, std::string& text,
+                      FinalLink link = FinalLink::Follow);

@@ -1,0 +1,35 @@
+#include "ChartRun.h"
+
+#include "ConvertRun.h"
+#include "analysis/RecordedTime.h"
+#include "common/CommandOutput.h"
+
+#include <cstdio>
+#include <limits>
+
+bool storeControlChart(const ChartRequest& request, std::span<const ChartStroke> ordered)
+{
+    ChartSettings settings = request.settings;
+    settings.restarts = eventRestarts(ordered, request.events);
+    if (request.phase1From || request.phase1To) {
+        const std::int64_t from = request.phase1From.value_or(std::numeric_limits<std::int64_t>::min());
+        const std::int64_t to = request.phase1To.value_or(std::numeric_limits<std::int64_t>::max());
+        settings.phase1Strokes = strokesMadeBetween(ordered, from, to);
+        if (!settings.phase1Strokes) {
+            std::fprintf(stderr, "%s: no control chart written: no stroke was made between %s and %s\n", ConvertProgram,
+                         request.phase1From ? recordedTimeText(from).c_str() : "the first",
+                         request.phase1To ? recordedTimeText(to).c_str() : "the last");
+            return false;
+        }
+    }
+    if (settings.kind == ChartKind::XbarR || settings.kind == ChartKind::XbarS)
+        for (int c = 0; c < StrokeSummary::ChannelCount; ++c)
+            if (const std::size_t left = channelChart(ordered, c, settings).leftOut; left > 0)
+                std::fprintf(stderr, "%s: Ch%d: %zu stroke(s) fill no subgroup of %d and are left out\n",
+                             ConvertProgram, c + 1, left, settings.subgroup);
+    const IoResult written = writeCommandOutput(request.output, controlChartCsv(ordered, settings));
+    if (!written)
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, shownName(request.output).c_str(),
+                     written.reason.c_str());
+    return written.ok;
+}
