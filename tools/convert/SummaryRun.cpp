@@ -139,11 +139,12 @@ IoResult storeSummaryRows(SummaryRows& rows, const std::string& output, const st
 
 namespace {
 
-// Where the closing count goes: standard error when the summary itself is
-// written to standard output.
+// Where the closing count goes: standard error when the summary or the
+// control chart itself is written to standard output.
 std::FILE* countStream(const SummaryRequest& request)
 {
-    return !request.output.empty() && isStandardOutput(request.output) ? stderr : stdout;
+    const auto streamed = [](const std::string& output) { return !output.empty() && isStandardOutput(output); };
+    return streamed(request.output) || (request.chart && streamed(request.chart->output)) ? stderr : stdout;
 }
 
 // What the scan hands over, kept as the run needs it: each row for the
