@@ -64,6 +64,16 @@ std::string schemaSql(SqlEngine engine)
 // a chart or the statistics of a year read these, not millions of rows.
 // Per channel: count, mean and squared deviations (ArchiveFigures), lowest
 // and highest peak, strokes above and below their limits and out of the band.
+// Events marked on the strokes (a die change, a sharpening), where the
+// control charts restart their limits.
+std::string eventsSql(SqlEngine engine)
+{
+    const std::string key =
+        engine == SqlEngine::Sqlite ? "INTEGER PRIMARY KEY" : "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
+    return "CREATE TABLE events (id " + key +
+           ", recorded_at BIGINT NOT NULL, stroke_count INTEGER, note TEXT NOT NULL);";
+}
+
 std::string hoursSql()
 {
     std::string sql = "CREATE TABLE hours (hour BIGINT NOT NULL, job TEXT NOT NULL, mode TEXT NOT NULL,"
@@ -260,6 +270,8 @@ void StrokeArchive::prepareSchema()
         // transaction of its own.
         if (version == 1)
             migrateFrom1();
+        if (version <= 2)
+            migrateFrom2();
     }
     if (sqlite) {
         // One writer and many readers; a batch reaches the disk before its
@@ -277,7 +289,7 @@ void StrokeArchive::prepareSchema()
 void StrokeArchive::createSchema()
 {
     SqlTransaction transaction(*m_db);
-    m_db->execute(schemaSql(m_db->engine()) + hoursSql());
+    m_db->execute(schemaSql(m_db->engine()) + hoursSql() + eventsSql(m_db->engine()));
     const std::unique_ptr<SqlStatement> meta = m_db->prepare("INSERT INTO archive_meta (name, value) VALUES ($1, $2)");
     meta->bind(1, std::string_view("application"));
     meta->bind(2, Application);
@@ -308,6 +320,43 @@ void StrokeArchive::migrateFrom1()
     addHours(hours);
     m_db->execute("UPDATE archive_meta SET value = '2' WHERE name = 'schema_version'");
     transaction.commit();
+}
+
+void StrokeArchive::migrateFrom2()
+{
+    SqlTransaction transaction(*m_db);
+    m_db->execute(eventsSql(m_db->engine()));
+    m_db->execute("UPDATE archive_meta SET value = '3' WHERE name = 'schema_version'");
+    transaction.commit();
+}
+
+std::vector<ChartEvent> StrokeArchive::events()
+{
+    const std::unique_ptr<SqlStatement> read =
+        m_db->prepare("SELECT recorded_at, stroke_count, note FROM events ORDER BY recorded_at, id");
+    std::vector<ChartEvent> out;
+    while (read->next()) {
+        ChartEvent e;
+        e.time = read->integer(0);
+        if (!read->isNull(1))
+            e.strokeCount = static_cast<std::int32_t>(read->integer(1));
+        e.note = read->text(2);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+void StrokeArchive::addEvent(const ChartEvent& event)
+{
+    const std::unique_ptr<SqlStatement> add =
+        m_db->prepare("INSERT INTO events (recorded_at, stroke_count, note) VALUES ($1, $2, $3)");
+    add->bind(1, event.time);
+    if (event.strokeCount)
+        add->bind(2, static_cast<std::int64_t>(*event.strokeCount));
+    else
+        add->bindNull(2);
+    add->bind(3, std::string_view(event.note));
+    add->next();
 }
 
 std::optional<SourceStamp> StrokeArchive::stampOf(const std::string& path)

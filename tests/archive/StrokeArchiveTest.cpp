@@ -453,7 +453,7 @@ TEST_P(ArchiveTest, AnArchiveOfTheFirstVersionIsBroughtUpToDate)
            " CREATE TABLE hours (hour BIGINT NOT NULL, job TEXT NOT NULL, mode TEXT NOT NULL, strokes BIGINT NOT NULL,"
            " low1 DOUBLE PRECISION, high1 DOUBLE PRECISION, low2 DOUBLE PRECISION, high2 DOUBLE PRECISION,"
            " low3 DOUBLE PRECISION, high3 DOUBLE PRECISION, low4 DOUBLE PRECISION, high4 DOUBLE PRECISION,"
-           " PRIMARY KEY (hour, job, mode));"
+           " PRIMARY KEY (hour, job, mode)); DROP TABLE events;"
            " UPDATE archive_meta SET value = '1' WHERE name = 'schema_version'");
     auto archive = open();
     StatsAccumulator expected;
@@ -472,6 +472,24 @@ TEST_P(ArchiveTest, AnArchiveOfTheFirstVersionIsBroughtUpToDate)
     EXPECT_EQ(archive->addBatch(std::span(&more, 1)), 1u);
     archive.reset();
     EXPECT_EQ(open()->strokeCount(), 194);
+}
+
+// Events marked on the strokes are kept with their notes, in time order; an
+// archive of the second version gains their table when opened.
+TEST_P(ArchiveTest, EventsAreKeptAndAnArchiveOfTheSecondVersionGainsThem)
+{
+    open();
+    runSql("DROP TABLE events; UPDATE archive_meta SET value = '2' WHERE name = 'schema_version'");
+    {
+        auto archive = open();
+        EXPECT_TRUE(archive->events().empty());
+        archive->addEvent({1767229200, std::nullopt, "Sharpened"});
+        archive->addEvent({1767225600, 15001, "Die change, tool \"7\"; =1+1"});
+    }
+    const std::vector<ChartEvent> events = open()->events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], (ChartEvent{1767225600, 15001, "Die change, tool \"7\"; =1+1"}));
+    EXPECT_EQ(events[1], (ChartEvent{1767229200, std::nullopt, "Sharpened"}));
 }
 
 TEST_P(ArchiveTest, ARunKilledWhileTakingInLeavesWholeBatchesAndTheNextRunCompletesIt)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/ChartEvents.h"
 #include "analysis/StrokeSummary.h"
 #include "archive/ArchiveFigures.h"
 #include "archive/SqlConnection.h"
@@ -99,7 +100,7 @@ class StrokeArchive
 {
 public:
     // The schema this program writes.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     // Opens the archive at address: "postgresql://..." (or "postgres://") a
     // server's database, anything else a file, made when missing. Throws
@@ -152,6 +153,9 @@ public:
     std::vector<std::string> jobs();
     // The record of the stroke id, or none.
     std::optional<SignatureRecord> record(std::int64_t id);
+    // The events marked on the strokes, by time; a new one kept.
+    std::vector<ChartEvent> events();
+    void addEvent(const ChartEvent& event);
 
 private:
     void prepareSchema();
@@ -169,6 +173,7 @@ private:
     void noteSources(std::span<const IncomingStroke> rows, const std::map<std::string, std::int64_t>& ids);
     // Version 1 kept neither each channel's verdict nor the hours' statistics.
     void migrateFrom1();
+    void migrateFrom2();
     ArchiveFigures directFigures(const ArchiveFilter& filter);
     // The hours' figures of a job and mode from firstHour to lastHour (none: open).
     ArchiveFigures hourFigures(const ArchiveFilter& kind, const std::int64_t* firstHour, const std::int64_t* lastHour);
