@@ -4,6 +4,7 @@
 #include "analysis/SummaryTable.h"
 #include "common/AtomicFileWriter.h"
 #include "common/RegularFile.h"
+#include "common/UserFolders.h"
 
 #include <charconv>
 
@@ -138,4 +139,9 @@ EventsRead loadEvents(const std::string& path)
 IoResult storeEvents(const std::string& path, std::span<const ChartEvent> events)
 {
     return writeFileAtomically(path, eventsText(events));
+}
+
+std::string defaultEventsPath()
+{
+    return programDataFolder() + "/events.csv";
 }

@@ -54,8 +54,6 @@ void appendRow(std::string& out, std::span<const ChartStroke> ordered, int chann
 
 } // namespace
 
-namespace {
-
 // The float's shortest decimal, read as a double.
 double recordedDecimal(float value)
 {
@@ -67,8 +65,6 @@ double recordedDecimal(float value)
     std::from_chars(buf.data(), written.ptr, out);
     return out;
 }
-
-} // namespace
 
 ChartStroke chartStroke(const StrokeSummary& stroke)
 {
@@ -83,13 +79,16 @@ ChartStroke chartStroke(const StrokeSummary& stroke)
     return c;
 }
 
+bool chartStrokeBefore(const ChartStroke& a, const ChartStroke& b)
+{
+    const auto ka = orderKey(a);
+    const auto kb = orderKey(b);
+    return ka != kb ? ka < kb : a.path < b.path;
+}
+
 void sortChartStrokes(std::vector<ChartStroke>& strokes)
 {
-    std::stable_sort(strokes.begin(), strokes.end(), [](const ChartStroke& a, const ChartStroke& b) {
-        const auto ka = orderKey(a);
-        const auto kb = orderKey(b);
-        return ka != kb ? ka < kb : a.path < b.path;
-    });
+    std::stable_sort(strokes.begin(), strokes.end(), chartStrokeBefore);
 }
 
 std::size_t eventStroke(std::span<const ChartStroke> ordered, const ChartEvent& event)

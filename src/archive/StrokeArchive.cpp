@@ -4,6 +4,7 @@
 #include "SqliteConnection.h"
 #include "archive/ArchiveFigures.h"
 #include "archive/RecordPacking.h"
+#include "common/UserFolders.h"
 
 #include <algorithm>
 #include <array>
@@ -553,15 +554,7 @@ std::optional<SignatureRecord> StrokeArchive::record(std::int64_t id)
 
 std::string defaultArchivePath()
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (data && *data == '/') {
-        base = data;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.local/share";
-    }
-    return base + "/quorvex-dravel/strokes.qdarchive";
+    return programDataFolder() + "/strokes.qdarchive";
 }
 
 std::string shownArchiveAddress(const std::string& address)

@@ -13,6 +13,11 @@ QString loadText(double value)
     return QString::fromStdString(numfmt::fixed1Text(value, numfmt::Fixed1Style::Report));
 }
 
+QString ratio(const std::optional<double>& value)
+{
+    return value ? QString::number(*value, 'f', 2) : QString();
+}
+
 } // namespace
 
 TrendStatsStrip::TrendStatsStrip(QWidget* parent) : QWidget(parent)
@@ -23,7 +28,8 @@ TrendStatsStrip::TrendStatsStrip(QWidget* parent) : QWidget(parent)
     grid->setVerticalSpacing(2);
     const char* headings[] = {QT_TR_NOOP("Channel"), QT_TR_NOOP("Count"), QT_TR_NOOP("Mean"),  QT_TR_NOOP("SD"),
                               QT_TR_NOOP("Min"),     QT_TR_NOOP("Max"),   QT_TR_NOOP("Above"), QT_TR_NOOP("Below"),
-                              QT_TR_NOOP("Ppk"),     QT_TR_NOOP("Out")};
+                              QT_TR_NOOP("Cp"),      QT_TR_NOOP("Cpk"),   QT_TR_NOOP("Pp"),    QT_TR_NOOP("Ppk"),
+                              QT_TR_NOOP("Out")};
     for (int col = 0; col < static_cast<int>(std::size(headings)); ++col) {
         auto* heading = new QLabel(tr(headings[col]), this);
         QFont bold = heading->font();
@@ -66,8 +72,11 @@ void TrendStatsStrip::setStats(const SetStats& stats)
             any ? loadText(s.max) : QString(),
             QString::number(s.above),
             QString::number(s.below),
-            // Ppk is a ratio read to two places; one decimal would hide whether it reaches 1.33.
-            s.ppk ? QString::number(*s.ppk, 'f', 2) : QString(),
+            // Ratios read to two places; one decimal would hide whether they reach 1.33.
+            ratio(s.cp),
+            ratio(s.cpk),
+            ratio(s.pp),
+            ratio(s.ppk),
             QString::number(s.envelopeOut),
         };
         for (std::size_t f = 0; f < FigureCount; ++f)

@@ -28,10 +28,6 @@
 
 namespace {
 
-QString title()
-{
-    return QString::fromUtf8(ApplicationTitle);
-}
 
 } // namespace
 
@@ -45,6 +41,7 @@ TrendWindow::TrendWindow(QWidget* parent, ShowFiles showFiles)
     buildControls();
     m_chart->setStrokeName([this](int id) { return strokeName(id); });
     connectHandlers();
+    connectControlChart();
     updateNotes();
     resize(1000, 720);
 }
@@ -55,6 +52,11 @@ TrendWindow::~TrendWindow()
 {
     delete m_scan;
     m_scan = nullptr;
+}
+
+QString TrendWindow::title()
+{
+    return QString::fromUtf8(ApplicationTitle);
 }
 
 void TrendWindow::connectHandlers()
@@ -146,6 +148,7 @@ void TrendWindow::startScan(const std::function<void(TrendScan&)>& start, std::s
     m_model->clear();
     m_failures.clear();
     m_scanError.clear();
+    thawLimits();
     refill();
     updateModes();
     showProgress(0, total);
@@ -186,6 +189,7 @@ void TrendWindow::scanFinished()
     std::vector<std::string>().swap(m_paths);
     if (m_scanProgress->format() != tr("No files"))
         m_scanProgress->setValue(m_scanProgress->maximum());
+    drawControlChart();
     if (!m_scanError.isEmpty()) {
         const QString why = m_scanError;
         m_scanError.clear();
@@ -258,6 +262,7 @@ void TrendWindow::refill()
     extend(m_model->filtered());
     m_chart->resetZoom();
     selectionChanged();
+    drawControlChart();
 }
 
 void TrendWindow::extend(std::span<const std::size_t> strokes)
@@ -281,6 +286,7 @@ void TrendWindow::extend(std::span<const std::size_t> strokes)
         m_figures.add(all[i]);
     m_chart->setLimits(m_figures.limits());
     m_stats->setStats(m_figures.stats());
+    scheduleControlChart();
 }
 
 void TrendWindow::updateModes()

@@ -45,10 +45,6 @@
 
 namespace {
 
-QString title()
-{
-    return QString::fromUtf8(ApplicationTitle);
-}
 
 // The last archive opened is offered again next time, without a password.
 QSettings remembered()
@@ -212,6 +208,8 @@ bool TrendWindow::openArchive(const QString& address)
     closeArchive();
     m_archive = std::move(archive);
     m_archiveAddress = server ? address.toStdString() : toPath(address);
+    thawLimits();
+    m_eventsError = readEvents();
     remembered().setValue(LastArchiveKey, QString::fromStdString(m_archive->shownAddress()));
     m_archiveNewest = m_archive->lastStrokeId();
     m_archiveTotal = m_archive->strokeCount();
@@ -287,6 +285,8 @@ void TrendWindow::closeArchive()
     m_cancelButton->show();
     m_outOnly->setEnabled(m_reference != nullptr);
     m_chart->setStrokes({});
+    thawLimits();
+    m_eventsError = readEvents();
 }
 
 ArchiveFilter TrendWindow::archiveFilter() const
@@ -332,6 +332,7 @@ void TrendWindow::archiveChanged()
     m_archiveModel->show(m_archive.get(), filter);
     drawArchive(true);
     updateNotes();
+    drawControlChart();
 }
 
 void TrendWindow::archiveGrew()
@@ -344,6 +345,7 @@ void TrendWindow::archiveGrew()
         m_archiveModel->show(m_archive.get(), filter); // the span moved on with the newest stroke
     drawArchive(false);
     updateNotes();
+    drawControlChart();
 }
 
 void TrendWindow::drawArchive(bool showAll)

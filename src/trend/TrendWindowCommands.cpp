@@ -3,6 +3,7 @@
 // and the list of unread files.
 #include "analysis/RecordedTime.h"
 #include "analysis/SummaryTable.h"
+#include "controlchart/ControlChartView.h"
 #include "qtcore/LocalPath.h"
 #include "trend/TrendTableModel.h"
 #include "trend/TrendWindow.h"
@@ -25,10 +26,6 @@ namespace {
 // Details lists at most this many files; a box taller than the screen helps no one.
 constexpr std::size_t DetailsShown = 40;
 
-QString title()
-{
-    return QString::fromUtf8(ApplicationTitle);
-}
 
 } // namespace
 
@@ -123,8 +120,9 @@ void TrendWindow::Btn_ExportClick()
 
 void TrendWindow::ExportChartClick()
 {
+    const QString offered = controlChartShown() ? tr("Control chart.png") : QStringLiteral("Trend.png");
     const QString name = dialogs().saveFileName(this, tr("Export Chart"), QString(),
-                                                m_chartName.isEmpty() ? QStringLiteral("Trend.png") : m_chartName,
+                                                m_chartName.isEmpty() ? offered : m_chartName,
                                                 tr(ChartFilter), DialogService::Overwrite::Ask);
     if (name.isEmpty())
         return;
@@ -135,7 +133,8 @@ void TrendWindow::ExportChartClick()
 void TrendWindow::CopyChartClick()
 {
     // The very picture Export writes, headline and all.
-    const auto [size, draw] = m_chart->exportPicture(chartHeadline());
+    const auto [size, draw] = controlChartShown() ? m_controlChart->exportPicture(chartHeadline())
+                                                  : m_chart->exportPicture(chartHeadline());
     copyPainting(size, draw);
 }
 
@@ -189,7 +188,9 @@ QString TrendWindow::chartHeadline() const
 void TrendWindow::exportChart(const QString& path)
 {
     QString why;
-    if (!m_chart->exportTo(path, &why, chartHeadline()))
+    const bool written = controlChartShown() ? m_controlChart->exportTo(path, &why, chartHeadline())
+                                             : m_chart->exportTo(path, &why, chartHeadline());
+    if (!written)
         dialogs().error(this, tr("%1 could not be written:\n%2").arg(path, why), title());
 }
 

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -256,9 +257,13 @@ QWidget* TrendWindow::buildTableAndChart()
     // whichever thread read them first; rows arriving are merged into place.
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(columnOf(SummaryColumn::Field::Timestamp), Qt::AscendingOrder);
-    m_chart = makeWidget<TrendChart>(middle, "Chart");
+    // The trend and the control chart share the lower half, a tab each.
+    m_charts = makeWidget<QTabWidget>(middle, "Tab_Charts");
+    m_chart = makeWidget<TrendChart>(m_charts, "Chart");
+    m_charts->addTab(m_chart, tr("Trend"));
+    m_charts->addTab(buildControlChart(), tr("Control chart"));
     middle->addWidget(m_table);
-    middle->addWidget(m_chart);
+    middle->addWidget(m_charts);
     middle->setStretchFactor(0, 1);
     middle->setStretchFactor(1, 1);
     buildChartCommands();

@@ -24,10 +24,6 @@ namespace {
 // A message lists at most this many files.
 constexpr std::size_t FilesListed = 10;
 
-QString title()
-{
-    return QString::fromUtf8(ApplicationTitle);
-}
 
 template <class Item, class Text> QString listed(const std::vector<Item>& items, Text text)
 {

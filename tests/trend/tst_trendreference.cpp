@@ -156,8 +156,8 @@ private slots:
         }
         QVERIFY(out >= 5);
         // The statistics count the curves outside the band, channel by channel.
-        QVERIFY(m_window->stats()->figureText(0, 8).toInt() >= 4);
-        QVERIFY(m_window->stats()->figureText(1, 8).toInt() >= 1); // the broken punch
+        QVERIFY(m_window->stats()->figureText(0, TrendStatsStrip::Out).toInt() >= 4);
+        QVERIFY(m_window->stats()->figureText(1, TrendStatsStrip::Out).toInt() >= 1); // the broken punch
 
         control<QCheckBox>(m_window, "Chk_OutOnly")->setChecked(true);
         QCOMPARE(std::size_t(model().rowCount()), out);

@@ -158,7 +158,8 @@ constexpr TrendJob TrendJobs[2] = {{"BRACKET-L 4412", 150, {80, 76, 82, 78}, fal
 } // namespace
 
 // NOLINTNEXTLINE(readability-function-size): the record's fields in file order, read as one layout
-SignatureRecord makeTrendSignature(std::uint32_t index, std::uint32_t total, StrokeFault fault)
+SignatureRecord makeTrendSignature(std::uint32_t index, std::uint32_t total, StrokeFault fault,
+                                   std::uint32_t dieChange)
 {
     Random rnd(0x7E4D'4082ULL * (index + 1));
     SignatureRecord r;
@@ -185,7 +186,9 @@ SignatureRecord makeTrendSignature(std::uint32_t index, std::uint32_t total, Str
     // The die wears: peaks drift up by 6% over the set, with about 1.5%
     // noise; one stroke in a hundred leaves the limits on one channel (a
     // double blank, a missing part).
-    const double drift = 0.97 + 0.06 * index / std::max<std::uint32_t>(total, 1);
+    const bool newDie = dieChange > 0 && index >= dieChange;
+    const double drift =
+        (newDie ? 0.95 : 0.97) + 0.06 * (newDie ? index - dieChange : index) / std::max<std::uint32_t>(total, 1);
     const bool outlier = rnd.uniform(0, 1) < 0.01;
     const int outlierChannel = rnd.integer(0, 3);
     const double outlierFactor = rnd.uniform(0, 1) < 0.7 ? 1.22 : 0.75;

@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     const char* dir = nullptr;
     bool trend = false;
     bool faults = false;
+    long dieChange = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--count") && i + 1 < argc)
             count = std::strtol(argv[++i], nullptr, 10);
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
             trend = true;
         else if (!std::strcmp(argv[i], "--faults"))
             trend = faults = true;
+        else if (!std::strcmp(argv[i], "--die-change") && i + 1 < argc)
+            dieChange = std::strtol(argv[++i], nullptr, 10);
         else if (argv[i][0] != '-' && !dir)
             dir = argv[i];
         else {
@@ -33,12 +36,14 @@ int main(int argc, char** argv)
             break;
         }
     }
-    if (!dir || count < 0 || first < 0) {
+    if (!dir || count < 0 || first < 0 || dieChange < 0) {
         std::fprintf(stderr,
-                     "Usage: %s [--count N] [--first K] [--no-extension] [--trend | --faults] DIR\n"
+                     "Usage: %s [--count N] [--first K] [--no-extension] [--trend | --faults]\n"
+                     "          [--die-change K] DIR\n"
                      "  --trend   a production run for trends: drift, noise, 1%% outliers, two jobs\n"
                      "  --faults  the same with a shape fault in one stroke of 200 (slug, early hit,\n"
-                     "            reverse load, second hit, broken punch in turn)\n",
+                     "            reverse load, second hit, broken punch in turn)\n"
+                     "  --die-change K  with --trend: a new die from stroke K on, 2%% lower, wearing afresh\n",
                      argv[0]);
         return 2;
     }
@@ -46,7 +51,8 @@ int main(int argc, char** argv)
         const auto index = static_cast<std::uint32_t>(n - 1);
         const auto total = static_cast<std::uint32_t>(first + count - 1);
         const SignatureRecord record =
-            trend ? makeTrendSignature(index, total, faults ? plantedFault(index) : StrokeFault::None)
+            trend ? makeTrendSignature(index, total, faults ? plantedFault(index) : StrokeFault::None,
+                                       static_cast<std::uint32_t>(dieChange > 0 ? dieChange - 1 : 0))
                   : makeSampleSignature(index);
         char name[64];
         std::snprintf(name, sizeof name, trend ? "/H%06ld%s" : "/H%04ld%s", n, extension);

@@ -38,3 +38,7 @@ std::string eventsText(std::span<const ChartEvent> events);
 EventsRead loadEvents(const std::string& path);
 // Writes the events file whole or not at all; a link at the name is replaced.
 IoResult storeEvents(const std::string& path, std::span<const ChartEvent> events);
+
+// Where the Trend window keeps the events of strokes read from files:
+// events.csv in the program's data folder.
+std::string defaultEventsPath();

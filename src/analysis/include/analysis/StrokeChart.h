@@ -28,7 +28,10 @@ struct ChartStroke
     std::array<std::optional<Limits>, StrokeSummary::ChannelCount> limits{};
 };
 ChartStroke chartStroke(const StrokeSummary& stroke);
-// Into the summary's order: timestamp (none last), stroke count, path.
+// A recorded peak as the decimal the instrument wrote; NaN for none.
+double recordedDecimal(float peak);
+// The summary's order: timestamp (none last), stroke count, path.
+bool chartStrokeBefore(const ChartStroke& a, const ChartStroke& b);
 void sortChartStrokes(std::vector<ChartStroke>& strokes);
 
 // The first of the ordered strokes an event falls on; ordered.size() when it

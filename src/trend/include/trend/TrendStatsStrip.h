@@ -10,14 +10,15 @@ class QLabel;
 
 // The statistics of the strokes shown, one row per channel: count, mean,
 // standard deviation, lowest and highest peak, how many were above and below
-// their limits, Ppk (the overall deviation's capability; Cpk is the
-// within deviation's) where the strokes share their limits, and how many curves
-// lay outside a reference's band.
+// their limits, the capability where the strokes share their limits (Cp and
+// Cpk from the within deviation, the moving range in the order the strokes
+// were made; Pp and Ppk from the overall one), and how many curves lay
+// outside a reference's band.
 class TrendStatsStrip : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int FigureCount = 9; // Count, Mean, SD, Min, Max, Above, Below, Ppk, Out
+    enum Figure { Count, Mean, SD, Min, Max, Above, Below, Cp, Cpk, Pp, Ppk, Out, FigureCount };
 
     explicit TrendStatsStrip(QWidget* parent = nullptr);
 

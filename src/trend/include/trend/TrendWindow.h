@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/ChartEvents.h"
+#include "analysis/StrokeChart.h"
 #include "archive/StrokeArchive.h"
 #include "monitor/Reference.h"
 #include "trend/TrendFeed.h"
@@ -9,8 +11,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,9 @@ class ArchiveTableModel;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QSpinBox;
+class QTabWidget;
+class ControlChartView;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -63,6 +70,7 @@ public:
     // The parts other code and the tests read; every other control is found
     // by its object name.
     TrendChart* chart() const { return m_chart; }
+    ControlChartView* controlChart() const { return m_controlChart; }
     TrendStatsStrip* stats() const { return m_stats; }
     OverlayWindow* overlay() const { return m_overlay; }
 
@@ -112,6 +120,14 @@ public:
     void SaveReferenceClick();
     void ClearReferenceClick();
     void Btn_OverlayClick();
+    // The control chart's limits from the selected strokes alone (checked),
+    // or from every stroke shown again.
+    void Btn_FreezeLimitsClick();
+    // An event (a die change, a sharpening) at the selected stroke, with a
+    // note asked for: kept in the archive shown, or in the events file.
+    void Btn_MarkEventClick();
+    // The most strokes of an archive a control chart is drawn over.
+    static constexpr std::int64_t MostChartedArchiveStrokes = 200000;
 
     // Compares every stroke with reference (none: with nothing), reading the
     // strokes shown again.
@@ -163,12 +179,43 @@ private:
     QTableView* m_table = nullptr;
     TrendChart* m_chart = nullptr;
     TrendStatsStrip* m_stats = nullptr;
+    QTabWidget* m_charts = nullptr;
+    ControlChartView* m_controlChart = nullptr;
+    QComboBox* m_chartKind = nullptr;
+    QComboBox* m_chartChannel = nullptr;
+    QComboBox* m_chartRules = nullptr;
+    QSpinBox* m_subgroup = nullptr;
+    QCheckBox* m_restartAtEvents = nullptr;
+    QPushButton* m_freezeLimits = nullptr;
+    QPushButton* m_markEvent = nullptr;
+    QLabel* m_limitsLabel = nullptr;
+    QTimer* m_chartTimer = nullptr;
+    // The caption of the window's messages: the program's name.
+    static QString title();
     void buildControls();
     QLayout* buildCommands();
     QLayout* buildScanState();
     QWidget* buildArchivePanel();
     QWidget* buildTableAndChart();
     void buildChartCommands();
+    QWidget* buildControlChart();
+    void connectControlChart();
+    // The control chart and the capability are worked out again soon (once
+    // for a burst of rows), or at once.
+    void scheduleControlChart();
+    void drawControlChart();
+    // The strokes shown, in the order they were made: the files' the filter
+    // lets through, or the archive's the span and filter ask for (none past
+    // MostChartedArchiveStrokes: then false).
+    bool chartStrokes(std::vector<ChartStroke>& strokes);
+    ChartSettings chartSettings(std::span<const ChartStroke> ordered) const;
+    std::vector<ChartStroke> selectedChartStrokes() const;
+    // Limits from every stroke shown again: other strokes are shown.
+    void thawLimits();
+    // The events of the archive shown, or of the events file; why not, when
+    // they cannot be read.
+    QString readEvents();
+    bool controlChartShown() const;
     void connectHandlers();
     void connectArchive();
     // Empties the window and starts a scan through start; total: the files it
@@ -255,6 +302,10 @@ private:
     QString m_chartName; // Export Chart's last name, offered again
     QString m_referenceName;
     std::shared_ptr<const Reference> m_reference;
+    // The first and last stroke the control chart's limits are frozen to.
+    std::optional<std::pair<ChartStroke, ChartStroke>> m_frozen;
+    std::vector<ChartEvent> m_events;
+    QString m_eventsError;
     // The folder the strokes shown were read from, and whether with its
     // subfolders; none when they came as files: then, while the scan runs,
     // the files it was handed.

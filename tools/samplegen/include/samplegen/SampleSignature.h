@@ -26,7 +26,10 @@ enum class StrokeFault {
     SecondHit,   // a second hit of 30% of the peak after the ram lifts off
     BrokenPunch, // channel 2's load halved
 };
-SignatureRecord makeTrendSignature(std::uint32_t index, std::uint32_t total, StrokeFault fault = StrokeFault::None);
+// With dieChange above 0 the die is changed before stroke dieChange: the new
+// one sits 2% lower and starts wearing afresh.
+SignatureRecord makeTrendSignature(std::uint32_t index, std::uint32_t total, StrokeFault fault = StrokeFault::None,
+                                   std::uint32_t dieChange = 0);
 // The fault --faults plants in stroke index: one stroke in 200, the five
 // kinds in turn.
 StrokeFault plantedFault(std::uint32_t index);
