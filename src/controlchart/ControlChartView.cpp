@@ -57,10 +57,7 @@ struct Frame
     AxisScale scale;
     std::size_t points = 1;
     double x(double i) const { return area.left() + (i + 0.5) * area.width() / static_cast<double>(points); }
-    double y(double v) const
-    {
-        return area.bottom() - (v - scale.lo) / (scale.hi - scale.lo) * area.height();
-    }
+    double y(double v) const { return area.bottom() - (v - scale.lo) / (scale.hi - scale.lo) * area.height(); }
 };
 
 std::pair<QString, QString> titlesOf(ChartKind kind)
@@ -143,8 +140,7 @@ void drawYAxis(QPainter& painter, const Frame& f)
 }
 
 // A line through values[first, end) where they are numbers.
-void drawLine(QPainter& painter, const Frame& f, const std::vector<double>& values, std::size_t first,
-              std::size_t end)
+void drawLine(QPainter& painter, const Frame& f, const std::vector<double>& values, std::size_t first, std::size_t end)
 {
     QPainterPath path;
     bool open = false;
@@ -186,8 +182,8 @@ void drawValues(QPainter& painter, const Frame& f, const Series& s, const QColor
     painter.setPen(QPen(colour, 1.2));
     const auto width = static_cast<std::size_t>(std::max(1.0, f.area.width()));
     if (s.value.size() > 2 * width) {
-        std::vector<std::pair<double, double>> column(width, {std::numeric_limits<double>::infinity(),
-                                                              -std::numeric_limits<double>::infinity()});
+        std::vector<std::pair<double, double>> column(
+            width, {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
         for (std::size_t i = 0; i < s.value.size(); ++i)
             if (std::isfinite(s.value[i])) {
                 auto& [lo, hi] = column[std::min(width - 1, i * width / s.value.size())];
@@ -215,8 +211,8 @@ void drawSignals(QPainter& painter, const Frame& f, const Series& s, const Contr
 {
     std::vector<std::size_t> marked;
     for (std::size_t i = 0; i < s.value.size(); ++i)
-        if (std::isfinite(s.value[i]) && (s.value[i] > s.ucl[i] || s.value[i] < s.lcl[i] ||
-                                          (rules && !chart.points[i].rules.empty())))
+        if (std::isfinite(s.value[i]) &&
+            (s.value[i] > s.ucl[i] || s.value[i] < s.lcl[i] || (rules && !chart.points[i].rules.empty())))
             marked.push_back(i);
     painter.setPen(Qt::NoPen);
     painter.setBrush(SignalColour);
@@ -281,9 +277,9 @@ struct PlotStyle
 {
     QString title;
     QColor colour;
-    bool rules = false;  // marks and numbers of run rules
-    bool notes = false;  // events' notes
-    bool xAxis = false;  // point numbers below
+    bool rules = false; // marks and numbers of run rules
+    bool notes = false; // events' notes
+    bool xAxis = false; // point numbers below
 };
 
 void drawPlot(QPainter& painter, const QRectF& area, const ControlChart& chart, const Series& s,
@@ -300,8 +296,8 @@ void drawPlot(QPainter& painter, const QRectF& area, const ControlChart& chart, 
     const int decimals = decimalsFor(f.scale.step, 6);
     for (const double v : ticksWithin(f.scale.lo, f.scale.hi, f.scale.step))
         labels = std::max(labels, m.horizontalAdvance(formatAxisNumber(v, {decimals, true})));
-    f.area = QRectF(area.left() + labels + 10, area.top() + top, area.width() - labels - 18,
-                    area.height() - top - bottom);
+    f.area =
+        QRectF(area.left() + labels + 10, area.top() + top, area.width() - labels - 18, area.height() - top - bottom);
     if (f.area.width() < 10 || f.area.height() < 10)
         return;
     QFont bold = painter.font();
@@ -333,11 +329,10 @@ void drawPanel(QPainter& painter, const QRectF& area, const ControlChartScene& s
     const QColor colour = TrendChart::channelColour(panel.channel);
     const bool below = hasSecond(panel.chart);
     const double split = below ? area.height() * 0.62 : area.height();
-    const bool rules = scene.kind == ChartKind::Individuals || scene.kind == ChartKind::XbarR ||
-                       scene.kind == ChartKind::XbarS;
-    drawPlot(painter, QRectF(area.topLeft(), QSizeF(area.width(), split)), panel.chart,
-             seriesOf(panel.chart, false), scene.events,
-             {channel + QStringLiteral(" \u2013 ") + first, colour, rules, true, !below});
+    const bool rules =
+        scene.kind == ChartKind::Individuals || scene.kind == ChartKind::XbarR || scene.kind == ChartKind::XbarS;
+    drawPlot(painter, QRectF(area.topLeft(), QSizeF(area.width(), split)), panel.chart, seriesOf(panel.chart, false),
+             scene.events, {channel + QStringLiteral(" \u2013 ") + first, colour, rules, true, !below});
     if (below)
         drawPlot(painter, QRectF(area.left(), area.top() + split, area.width(), area.height() - split), panel.chart,
                  seriesOf(panel.chart, true), scene.events,

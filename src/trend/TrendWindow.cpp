@@ -26,10 +26,7 @@
 
 #include <algorithm>
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 TrendWindow::TrendWindow(QWidget* parent, ShowFiles showFiles)
     : QWidget(parent, Qt::Window), m_showFiles(std::move(showFiles)), m_model(new TrendTableModel(this)),

@@ -45,7 +45,6 @@
 
 namespace {
 
-
 // The last archive opened is offered again next time, without a password.
 QSettings remembered()
 {

@@ -26,7 +26,6 @@ namespace {
 // Details lists at most this many files; a box taller than the screen helps no one.
 constexpr std::size_t DetailsShown = 40;
 
-
 } // namespace
 
 std::vector<int> TrendWindow::selectedRows() const
@@ -121,9 +120,9 @@ void TrendWindow::Btn_ExportClick()
 void TrendWindow::ExportChartClick()
 {
     const QString offered = controlChartShown() ? tr("Control chart.png") : QStringLiteral("Trend.png");
-    const QString name = dialogs().saveFileName(this, tr("Export Chart"), QString(),
-                                                m_chartName.isEmpty() ? offered : m_chartName,
-                                                tr(ChartFilter), DialogService::Overwrite::Ask);
+    const QString name =
+        dialogs().saveFileName(this, tr("Export Chart"), QString(), m_chartName.isEmpty() ? offered : m_chartName,
+                               tr(ChartFilter), DialogService::Overwrite::Ask);
     if (name.isEmpty())
         return;
     m_chartName = name;
@@ -133,8 +132,8 @@ void TrendWindow::ExportChartClick()
 void TrendWindow::CopyChartClick()
 {
     // The very picture Export writes, headline and all.
-    const auto [size, draw] = controlChartShown() ? m_controlChart->exportPicture(chartHeadline())
-                                                  : m_chart->exportPicture(chartHeadline());
+    const auto [size, draw] =
+        controlChartShown() ? m_controlChart->exportPicture(chartHeadline()) : m_chart->exportPicture(chartHeadline());
     copyPainting(size, draw);
 }
 

@@ -36,11 +36,10 @@ QLabel* caption(QWidget* parent, const QString& text, QWidget* buddy)
 }
 
 // The charts' names, as the kinds are numbered.
-constexpr const char* KindNames[] = {QT_TRANSLATE_NOOP("TrendWindow", "Individuals and moving range"),
-                                     QT_TRANSLATE_NOOP("TrendWindow", "X\u0304 and R"),
-                                     QT_TRANSLATE_NOOP("TrendWindow", "X\u0304 and S"),
-                                     QT_TRANSLATE_NOOP("TrendWindow", "EWMA"),
-                                     QT_TRANSLATE_NOOP("TrendWindow", "CUSUM")};
+constexpr const char* KindNames[] = {
+    QT_TRANSLATE_NOOP("TrendWindow", "Individuals and moving range"), QT_TRANSLATE_NOOP("TrendWindow", "X\u0304 and R"),
+    QT_TRANSLATE_NOOP("TrendWindow", "X\u0304 and S"), QT_TRANSLATE_NOOP("TrendWindow", "EWMA"),
+    QT_TRANSLATE_NOOP("TrendWindow", "CUSUM")};
 constexpr const char* RuleNames[] = {QT_TRANSLATE_NOOP("TrendWindow", "No run rules"),
                                      QT_TRANSLATE_NOOP("TrendWindow", "Western Electric rules"),
                                      QT_TRANSLATE_NOOP("TrendWindow", "Nelson rules")};
@@ -235,11 +234,10 @@ void TrendWindow::drawControlChart()
         scene.message = tr("A control chart needs at least two strokes.");
     }
     m_limitsLabel->setText(!m_eventsError.isEmpty() ? m_eventsError
-                           : settings.phase1Strokes
-                               ? tr("Limits from strokes %1 to %2")
-                                     .arg(ordered[settings.phase1Strokes->first].strokeCount)
-                                     .arg(ordered[settings.phase1Strokes->second].strokeCount)
-                               : tr("Limits from every stroke shown"));
+                           : settings.phase1Strokes ? tr("Limits from strokes %1 to %2")
+                                                          .arg(ordered[settings.phase1Strokes->first].strokeCount)
+                                                          .arg(ordered[settings.phase1Strokes->second].strokeCount)
+                                                    : tr("Limits from every stroke shown"));
     m_controlChart->setScene(std::move(scene));
 }
 

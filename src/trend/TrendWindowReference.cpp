@@ -24,7 +24,6 @@ namespace {
 // A message lists at most this many files.
 constexpr std::size_t FilesListed = 10;
 
-
 template <class Item, class Text> QString listed(const std::vector<Item>& items, Text text)
 {
     QStringList lines;

@@ -52,7 +52,7 @@ QSize TrendChart::sizeHint() const
 
 QSize TrendChart::minimumSizeHint() const
 {
-    return {320, 165};
+    return {320, 200};
 }
 
 void TrendChart::setAxis(TrendAxis axis)

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,20 +87,32 @@ private slots:
         QCOMPARE(control<QAction>(w, "Act_CopyChart")->shortcutContext(), Qt::WidgetShortcut);
 
         // The smallest the window can be made is no larger than before the
-        // button came, empty and with strokes counted in the row the button
-        // shares, and at that size every command button shows whole.
-        auto checkSmallest = [&w] {
+        // button came (but for the row of tabs the control chart came with),
+        // empty and with strokes counted in the row the button shares, and at
+        // that size every command button shows whole, and so does the
+        // control chart's.
+        // The control chart's page asks no more room than the trend does.
+        QVERIFY(control<QWidget>(w, "Pg_ControlChart")->minimumSizeHint().height() <=
+                w.chart()->minimumSizeHint().height());
+        const int tabs =
+            control<QTabWidget>(w, "Tab_Charts")->minimumSizeHint().height() - w.chart()->minimumSizeHint().height();
+        QVERIFY(tabs <= 40);
+        auto checkSmallest = [&w, tabs] {
             const QSize smallest = w.minimumSizeHint();
-            QVERIFY2(smallest.width() <= 892 && smallest.height() <= 486,
+            QVERIFY2(smallest.width() <= 892 && smallest.height() <= 486 + tabs,
                      qPrintable(QStringLiteral("%1 x %2").arg(smallest.width()).arg(smallest.height())));
-            w.resize(892, 486);
+            w.resize(892, 486 + tabs);
+            control<QTabWidget>(w, "Tab_Charts")->setCurrentIndex(1);
             QCoreApplication::processEvents();
-            for (QPushButton* b : {control<QPushButton>(w, "Btn_OpenFolder"), control<QPushButton>(w, "Btn_View"),
-                                   control<QPushButton>(w, "Btn_Export"), control<QPushButton>(w, "Btn_Cancel"),
-                                   control<QPushButton>(w, "Btn_OpenArchive"), control<QPushButton>(w, "Btn_Chart")}) {
+            for (QPushButton* b :
+                 {control<QPushButton>(w, "Btn_OpenFolder"), control<QPushButton>(w, "Btn_View"),
+                  control<QPushButton>(w, "Btn_Export"), control<QPushButton>(w, "Btn_Cancel"),
+                  control<QPushButton>(w, "Btn_OpenArchive"), control<QPushButton>(w, "Btn_Chart"),
+                  control<QPushButton>(w, "Btn_FreezeLimits"), control<QPushButton>(w, "Btn_MarkEvent")}) {
                 QVERIFY2(b->width() >= b->minimumSizeHint().width(), qPrintable(b->text()));
                 QVERIFY2(w.rect().contains(QRect(b->mapTo(&w, QPoint(0, 0)), b->size())), qPrintable(b->text()));
             }
+            control<QTabWidget>(w, "Tab_Charts")->setCurrentIndex(0);
         };
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -158,8 +158,7 @@ constexpr TrendJob TrendJobs[2] = {{"BRACKET-L 4412", 150, {80, 76, 82, 78}, fal
 } // namespace
 
 // NOLINTNEXTLINE(readability-function-size): the record's fields in file order, read as one layout
-SignatureRecord makeTrendSignature(std::uint32_t index, std::uint32_t total, StrokeFault fault,
-                                   std::uint32_t dieChange)
+SignatureRecord makeTrendSignature(std::uint32_t index, std::uint32_t total, StrokeFault fault, std::uint32_t dieChange)
 {
     Random rnd(0x7E4D'4082ULL * (index + 1));
     SignatureRecord r;

@@ -52,7 +52,7 @@ public:
     bool exportTo(const QString& path, QString* error, const QString& headline) const;
 
     QSize sizeHint() const override { return {640, 360}; }
-    QSize minimumSizeHint() const override { return {320, 100}; }
+    QSize minimumSizeHint() const override { return {320, 120}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

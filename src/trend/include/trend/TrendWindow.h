@@ -10,8 +10,8 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
