@@ -1,12 +1,54 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="de_DE">
 <context>
     <name>AxisSteps</name>
     <message>
         <source>,</source>
         <comment>thousands separator of axis numbers</comment>
-        <translation>&#xa0;</translation>
+        <translation> </translation>
+    </message>
+</context>
+<context>
+    <name>ControlChartView</name>
+    <message>
+        <source>Subgroup mean</source>
+        <translation>Mittelwert der Untergruppe</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Spannweite</translation>
+    </message>
+    <message>
+        <source>Standard deviation</source>
+        <translation>Standardabweichung</translation>
+    </message>
+    <message>
+        <source>EWMA</source>
+        <translation>EWMA</translation>
+    </message>
+    <message>
+        <source>CUSUM C+</source>
+        <translation>CUSUM C+</translation>
+    </message>
+    <message>
+        <source>CUSUM C−</source>
+        <translation>CUSUM C−</translation>
+    </message>
+    <message>
+        <source>Individuals</source>
+        <translation>Einzelwerte</translation>
+    </message>
+    <message>
+        <source>Moving range</source>
+        <translation>Gleitende Spannweite</translation>
+    </message>
+    <message>
+        <source>Ch%1</source>
+        <translation>K%1</translation>
+    </message>
+    <message>
+        <source>Control chart</source>
+        <translation>Regelkarte</translation>
     </message>
 </context>
 <context>
@@ -91,7 +133,7 @@
         <translation>&amp;Kopieren</translation>
     </message>
     <message>
-        <source>A window&apos;s low limit is met when the curve reaches it somewhere in the window, its high limit when the curve never exceeds it there. Leave a row empty for no window.</source>
+        <source>A window's low limit is met when the curve reaches it somewhere in the window, its high limit when the curve never exceeds it there. Leave a row empty for no window.</source>
         <translation>Die untere Grenze eines Fensters ist erfüllt, wenn die Kurve sie irgendwo im Fenster erreicht, die obere, wenn die Kurve sie dort nie überschreitet. Eine leere Zeile heißt: kein Fenster.</translation>
     </message>
     <message>
@@ -99,7 +141,7 @@
         <translation>Keine Referenz: Lernen Sie eine aus guten Hüben oder öffnen Sie eine im Trendfenster, um ihr Band zu sehen und ihre Winkelfenster zu bearbeiten.</translation>
     </message>
     <message>
-        <source>W%1: &quot;%2&quot; is not a number.</source>
+        <source>W%1: "%2" is not a number.</source>
         <translation>F%1: „%2“ ist keine Zahl.</translation>
     </message>
     <message>
@@ -541,11 +583,11 @@
         <translation>%1 kann nicht geöffnet werden  (%2)</translation>
     </message>
     <message>
-        <source>the file &quot;%1&quot;</source>
+        <source>the file "%1"</source>
         <translation>der Datei „%1“</translation>
     </message>
     <message>
-        <source>the printer &quot;%1&quot;</source>
+        <source>the printer "%1"</source>
         <translation>dem Drucker „%1“</translation>
     </message>
     <message>
@@ -557,11 +599,11 @@
         <translation>Die Seite konnte auf %1 nicht abgeschlossen werden.</translation>
     </message>
     <message>
-        <source>The chart could not be written to &quot;%1&quot; for printing: %2</source>
+        <source>The chart could not be written to "%1" for printing: %2</source>
         <translation>Das Diagramm konnte für den Druck nicht in „%1“ geschrieben werden: %2</translation>
     </message>
     <message>
-        <source>The chart could not be read from &quot;%1&quot; for printing: %2</source>
+        <source>The chart could not be read from "%1" for printing: %2</source>
         <translation>Das Diagramm konnte für den Druck nicht aus „%1“ gelesen werden: %2</translation>
     </message>
     <message>
@@ -703,6 +745,18 @@ K%2: %3</translation>
     <message>
         <source>Ppk</source>
         <translation>Ppk</translation>
+    </message>
+    <message>
+        <source>Cp</source>
+        <translation>Cp</translation>
+    </message>
+    <message>
+        <source>Cpk</source>
+        <translation>Cpk</translation>
+    </message>
+    <message>
+        <source>Pp</source>
+        <translation>Pp</translation>
     </message>
 </context>
 <context>
@@ -1011,7 +1065,7 @@ K%2: %3</translation>
         <translation>&amp;Nur AUS</translation>
     </message>
     <message>
-        <source>Only the strokes whose curves left the reference&apos;s band</source>
+        <source>Only the strokes whose curves left the reference's band</source>
         <translation>Nur die Hübe, deren Kurven das Band der Referenz verlassen haben</translation>
     </message>
     <message>
@@ -1023,7 +1077,7 @@ K%2: %3</translation>
         <translation>Über&amp;lagerung</translation>
     </message>
     <message>
-        <source>The selected strokes&apos; curves over crank angle, against the reference</source>
+        <source>The selected strokes' curves over crank angle, against the reference</source>
         <translation>Die Kurven der gewählten Hübe über dem Kurbelwinkel, gegen die Referenz</translation>
     </message>
     <message>
@@ -1091,7 +1145,7 @@ K%2: %3</translation>
         <translation>Referenz: %1 Hübe</translation>
     </message>
     <message>
-        <source>Learned from %1 strokes recorded %2 to %3, on %4; band of %5 standard deviations, %6 degrees either way and %7% of each channel&apos;s peak</source>
+        <source>Learned from %1 strokes recorded %2 to %3, on %4; band of %5 standard deviations, %6 degrees either way and %7% of each channel's peak</source>
         <translation>Gelernt aus %1 Hüben, aufgezeichnet %2 bis %3, am %4; Band von %5 Standardabweichungen, %6 Grad nach beiden Seiten und %7% der Spitze jedes Kanals</translation>
     </message>
     <message>
@@ -1129,7 +1183,7 @@ K%2: %3</translation>
         <translation>Von - bis</translation>
     </message>
     <message>
-        <source>Back from the archive&apos;s newest stroke, or between two times</source>
+        <source>Back from the archive's newest stroke, or between two times</source>
         <translation>Zurück vom neuesten Hub des Archivs, oder zwischen zwei Zeitpunkten</translation>
     </message>
     <message>
@@ -1181,7 +1235,7 @@ K%2: %3</translation>
         <translation> - %1 Hübe</translation>
     </message>
     <message>
-        <source>The strokes of a stroke archive: a file, or a PostgreSQL server&apos;s database</source>
+        <source>The strokes of a stroke archive: a file, or a PostgreSQL server's database</source>
         <translation>Die Hübe eines Hubarchivs: eine Datei oder die Datenbank eines PostgreSQL-Servers</translation>
     </message>
     <message>
@@ -1199,6 +1253,128 @@ K%2: %3</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Control chart.png</source>
+        <translation>Regelkarte.png</translation>
+    </message>
+    <message>
+        <source>Individuals and moving range</source>
+        <translation>Einzelwerte und gleitende Spannweite</translation>
+    </message>
+    <message>
+        <source>X̄ and R</source>
+        <translation>X̄ und R</translation>
+    </message>
+    <message>
+        <source>X̄ and S</source>
+        <translation>X̄ und S</translation>
+    </message>
+    <message>
+        <source>EWMA</source>
+        <translation>EWMA</translation>
+    </message>
+    <message>
+        <source>CUSUM</source>
+        <translation>CUSUM</translation>
+    </message>
+    <message>
+        <source>No run rules</source>
+        <translation>Keine Lauf-Regeln</translation>
+    </message>
+    <message>
+        <source>Western Electric rules</source>
+        <translation>Western-Electric-Regeln</translation>
+    </message>
+    <message>
+        <source>Nelson rules</source>
+        <translation>Nelson-Regeln</translation>
+    </message>
+    <message>
+        <source>Ch%1</source>
+        <translation>K%1</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>Alle Kanäle</translation>
+    </message>
+    <message>
+        <source>Compute the limits from the selected strokes and judge the others against them</source>
+        <translation>Die Grenzen aus den gewählten Hüben berechnen und die übrigen daran messen</translation>
+    </message>
+    <message>
+        <source>Note a die change, a sharpening or a setup at the selected stroke</source>
+        <translation>Einen Werkzeugwechsel, ein Nachschleifen oder ein Einrichten am gewählten Hub vermerken</translation>
+    </message>
+    <message>
+        <source>The events file %1 cannot be read: %2</source>
+        <translation>Die Ereignisdatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>A control chart is drawn over at most %L1 strokes: choose a shorter span or a job.</source>
+        <translation>Eine Regelkarte umfasst höchstens %L1 Hübe: Wählen Sie einen kürzeren Zeitraum oder einen Auftrag.</translation>
+    </message>
+    <message>
+        <source>A control chart needs at least two strokes.</source>
+        <translation>Eine Regelkarte braucht mindestens zwei Hübe.</translation>
+    </message>
+    <message>
+        <source>Limits from strokes %1 to %2</source>
+        <translation>Grenzen aus den Hüben %1 bis %2</translation>
+    </message>
+    <message>
+        <source>Limits from every stroke shown</source>
+        <translation>Grenzen aus allen gezeigten Hüben</translation>
+    </message>
+    <message>
+        <source>Select the strokes to compute the limits from: two or more.</source>
+        <translation>Wählen Sie die Hübe, aus denen die Grenzen berechnet werden: zwei oder mehr.</translation>
+    </message>
+    <message>
+        <source>Select the one stroke the event happened before.</source>
+        <translation>Wählen Sie den einen Hub, vor dem das Ereignis geschah.</translation>
+    </message>
+    <message>
+        <source>This stroke has no recorded time; an event cannot be marked at it.</source>
+        <translation>Dieser Hub hat keine aufgezeichnete Zeit; an ihm kann kein Ereignis vermerkt werden.</translation>
+    </message>
+    <message>
+        <source>Mark Event</source>
+        <translation>Ereignis protokollieren</translation>
+    </message>
+    <message>
+        <source>What was done before stroke %1 (%2), a die change, a sharpening:</source>
+        <translation>Was vor Hub %1 (%2) getan wurde, ein Werkzeugwechsel, ein Nachschleifen:</translation>
+    </message>
+    <message>
+        <source>The event could not be kept:
+%1</source>
+        <translation>Das Ereignis konnte nicht gespeichert werden:
+%1</translation>
+    </message>
+    <message>
+        <source>Control chart</source>
+        <translation>Regelkarte</translation>
+    </message>
+    <message>
+        <source>Restart limits at eve&amp;nts</source>
+        <translation>Grenzen nac&amp;h Ereignissen neu berechnen</translation>
+    </message>
+    <message>
+        <source>Free&amp;ze Limits</source>
+        <translation>Grenzen fi&amp;xieren</translation>
+    </message>
+    <message>
+        <source>Mar&amp;k Event...</source>
+        <translation>Ereignis pr&amp;otokollieren...</translation>
+    </message>
+    <message>
+        <source>Chart t&amp;ype:</source>
+        <translation>Diagrammt&amp;yp:</translation>
+    </message>
+    <message>
+        <source>Su&amp;bgroup:</source>
+        <translation>Untergru&amp;ppe:</translation>
     </message>
 </context>
 </TS>

@@ -26,6 +26,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +192,20 @@ private slots:
         checkCaptionsFit(*trend);
         QCOMPARE(trend->findChild<QTableView*>()->model()->headerData(8, Qt::Horizontal).toString(),
                  QStringLiteral("Spitze K1"));
+        // The control chart's settings and commands, opened and at the
+        // smallest the window can be made.
+        auto* tabs = control<QTabWidget>(trend, "Tab_Charts");
+        tabs->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        checkCaptionsFit(*trend);
+        const QSize opened = trend->size();
+        trend->resize(trend->minimumSizeHint());
+        QCoreApplication::processEvents();
+        checkCaptionsFit(*trend);
+        QCOMPARE(control<QPushButton>(trend, "Btn_FreezeLimits")->text(), QStringLiteral("Grenzen fi&xieren"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Regelkarte"));
+        trend->resize(opened);
+        tabs->setCurrentIndex(0);
         trend->hide();
     }
 
