@@ -39,6 +39,8 @@ struct Series
 Series numbersOf(std::span<const double> values)
 {
     Series s;
+    s.x.reserve(values.size());
+    s.stroke.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
         if (std::isfinite(values[i])) {
             s.x.push_back(values[i]);
@@ -117,7 +119,7 @@ void individualsChart(const Series& s, const ChartSettings& settings, ControlCha
     const Individuals in = individualsOf(s.x, phase1);
     chart.center = in.xbar;
     chart.sigma = in.sigma;
-    const std::vector<std::vector<int>> rules = runRules(s.x, in.xbar, in.sigma, settings.rules);
+    std::vector<std::vector<int>> rules = runRules(s.x, in.xbar, in.sigma, settings.rules);
     for (std::size_t i = 0; i < s.x.size(); ++i) {
         ChartPoint p = pointOf(s, i, i, i, phase1);
         p.value = s.x[i];
@@ -129,7 +131,7 @@ void individualsChart(const Series& s, const ChartSettings& settings, ControlCha
         p.secondCenter = in.mrbar;
         p.secondLcl = 0.0;
         p.secondUcl = subgroupConstants(2).D4 * in.mrbar;
-        p.rules = rules[i];
+        p.rules = std::move(rules[i]);
         chart.points.push_back(std::move(p));
     }
 }
@@ -165,7 +167,7 @@ void subgroupChart(const Series& s, const ChartSettings& settings, ControlChart&
     chart.center = center;
     chart.sigma = byRange ? bar / k.d2 : bar / k.c4;
     // Zones in sigma of the subgroup mean: thirds of the limits drawn.
-    const std::vector<std::vector<int>> rules = runRules(means, center, half / 3, settings.rules);
+    std::vector<std::vector<int>> rules = runRules(means, center, half / 3, settings.rules);
     for (std::size_t g = 0; g < groups; ++g) {
         ChartPoint p = pointOf(s, g * size, g * size + size - 1, g, phase1);
         p.value = means[g];
@@ -176,7 +178,7 @@ void subgroupChart(const Series& s, const ChartSettings& settings, ControlChart&
         p.secondCenter = bar;
         p.secondLcl = (byRange ? k.D3 : k.B3) * bar;
         p.secondUcl = (byRange ? k.D4 : k.B4) * bar;
-        p.rules = rules[g];
+        p.rules = std::move(rules[g]);
         chart.points.push_back(std::move(p));
     }
 }
@@ -338,6 +340,7 @@ ControlChart controlChart(std::span<const double> values, const ChartSettings& s
     std::vector<std::size_t> restarts = settings.restarts;
     std::sort(restarts.begin(), restarts.end());
     ControlChart chart;
+    chart.points.reserve(all.x.size());
     std::size_t begin = 0;
     auto next = restarts.begin();
     while (begin < all.x.size()) {

@@ -22,32 +22,56 @@ std::vector<double> peaksOf(std::span<const ChartStroke> ordered, int channel)
     return values;
 }
 
-void appendNumber(std::string& out, const std::optional<double>& value)
+// The number as chartNumber writes it, appended without a string of its own:
+// a table of a million strokes writes fifty million.
+void appendChartNumber(std::string& out, double value)
 {
-    if (value)
-        out += chartNumber(*value);
+    if (!std::isfinite(value))
+        return;
+    std::array<char, 64> buf{};
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 6);
+    std::string_view text(buf.data(), ec == std::errc{} ? static_cast<std::size_t>(end - buf.data()) : 0);
+    while (text.ends_with('0'))
+        text.remove_suffix(1);
+    if (text.ends_with('.'))
+        text.remove_suffix(1);
+    out += text == "-0" ? "0" : text;
+}
+
+void appendWhole(std::string& out, std::int64_t value)
+{
+    std::array<char, 24> buf{};
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    out.append(buf.data(), end);
 }
 
 void appendRow(std::string& out, std::span<const ChartStroke> ordered, int channel, std::size_t index,
                const ChartPoint& p)
 {
-    out += "Ch" + std::to_string(channel + 1) + ',' + std::to_string(index + 1) + ',';
-    out += std::to_string(ordered[p.firstStroke].strokeCount) + ',';
-    out += std::to_string(ordered[p.lastStroke].strokeCount) + ',';
-    out += std::to_string(p.phase);
+    out += "Ch";
+    appendWhole(out, channel + 1);
+    out += ',';
+    appendWhole(out, static_cast<std::int64_t>(index) + 1);
+    out += ',';
+    appendWhole(out, ordered[p.firstStroke].strokeCount);
+    out += ',';
+    appendWhole(out, ordered[p.lastStroke].strokeCount);
+    out += ',';
+    appendWhole(out, p.phase);
     for (const double v : {p.value, p.center, p.lcl, p.ucl}) {
         out += ',';
-        out += chartNumber(v);
+        appendChartNumber(out, v);
     }
     for (const std::optional<double>& v : {p.second, p.secondCenter, p.secondLcl, p.secondUcl}) {
         out += ',';
-        appendNumber(out, v);
+        if (v)
+            appendChartNumber(out, *v);
     }
     out += ',';
     for (std::size_t r = 0; r < p.rules.size(); ++r) {
         if (r > 0)
             out += ' ';
-        out += std::to_string(p.rules[r]);
+        appendWhole(out, p.rules[r]);
     }
     out += "\r\n";
 }
@@ -149,28 +173,40 @@ std::optional<Limits> phase1Limits(std::span<const ChartStroke> ordered, int cha
 
 std::string chartNumber(double value)
 {
-    if (!std::isfinite(value))
-        return {};
-    std::array<char, 64> buf{};
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 6);
-    std::string text(buf.data(), ec == std::errc{} ? end : buf.data());
-    while (text.ends_with('0'))
-        text.pop_back();
-    if (text.ends_with('.'))
-        text.pop_back();
-    return text == "-0" ? "0" : text;
+    std::string text;
+    appendChartNumber(text, value);
+    return text;
+}
+
+bool writeControlChartCsv(std::span<const ChartStroke> ordered, const ChartSettings& settings,
+                          const std::function<bool(std::string_view)>& sink)
+{
+    constexpr std::size_t Piece = std::size_t{1} << 20;
+    std::string out = "Channel,Point,First Stroke,Last Stroke,Phase,Value,Center,LCL,UCL,Second Value,Second "
+                      "Center,Second LCL,Second UCL,Rules\r\n";
+    out.reserve(Piece + 512);
+    for (int c = 0; c < StrokeSummary::ChannelCount; ++c) {
+        const ControlChart chart = channelChart(ordered, c, settings);
+        for (std::size_t i = 0; i < chart.points.size(); ++i) {
+            appendRow(out, ordered, c, i, chart.points[i]);
+            if (out.size() >= Piece) {
+                if (!sink(out))
+                    return false;
+                out.clear();
+            }
+        }
+    }
+    return sink(out);
 }
 
 std::string controlChartCsv(std::span<const ChartStroke> ordered, const ChartSettings& settings)
 {
-    std::string out = "Channel,Point,First Stroke,Last Stroke,Phase,Value,Center,LCL,UCL,Second Value,Second "
-                      "Center,Second LCL,Second UCL,Rules\r\n";
-    for (int c = 0; c < StrokeSummary::ChannelCount; ++c) {
-        const ControlChart chart = channelChart(ordered, c, settings);
-        for (std::size_t i = 0; i < chart.points.size(); ++i)
-            appendRow(out, ordered, c, i, chart.points[i]);
-    }
-    return out;
+    std::string all;
+    writeControlChartCsv(ordered, settings, [&all](std::string_view piece) {
+        all += piece;
+        return true;
+    });
+    return all;
 }
 
 void addCapability(SetStats& stats, std::span<const ChartStroke> ordered)

@@ -189,6 +189,10 @@ TEST_F(ControlChartCommandTest, WhatCannotMakeAChartIsAUsageErrorAndNothingIsLos
     EXPECT_NE(r.err.find("no stroke was made between 2026-03-03 00:00:00 and 2026-03-04 23:59:59"), std::string::npos)
         << r.err;
     EXPECT_EQ(listDirectory(out.path()), "");
+    // A full disk is said, not taken for a chart written.
+    r = runConverter({"--control-chart", "/dev/full", a, b}, scratch);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write /dev/full"), std::string::npos) << r.err;
     // Nor is an input replaced by the chart.
     r = runConverter({"--control-chart", in.file("bad-events.csv"), in.file("bad-events.csv"), a}, scratch);
     EXPECT_EQ(r.status, 1);

@@ -27,7 +27,16 @@ bool storeControlChart(const ChartRequest& request, std::span<const ChartStroke>
             if (const std::size_t left = channelChart(ordered, c, settings).leftOut; left > 0)
                 std::fprintf(stderr, "%s: Ch%d: %zu stroke(s) fill no subgroup of %d and are left out\n",
                              ConvertProgram, c + 1, left, settings.subgroup);
-    const IoResult written = writeCommandOutput(request.output, controlChartCsv(ordered, settings));
+    // Written a megabyte at a time: a million strokes' table is 400 MB.
+    CommandOutput file;
+    IoResult written = file.open(request.output);
+    if (written && !writeControlChartCsv(ordered, settings, [&](std::string_view piece) {
+            written = file.write(piece);
+            return written.ok;
+        }))
+        file.discard();
+    else if (written)
+        written = file.commit();
     if (!written)
         std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, shownName(request.output).c_str(),
                      written.reason.c_str());

@@ -8,9 +8,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,10 @@ std::string chartNumber(double value);
 // LCL,Second UCL,Rules", then each channel's points; the strokes by their
 // recorded stroke count. Lines end in CR LF.
 std::string controlChartCsv(std::span<const ChartStroke> ordered, const ChartSettings& settings);
+// The same handed to sink a megabyte at a time, a channel's chart worked out
+// only when its rows are due; false as soon as sink says false.
+bool writeControlChartCsv(std::span<const ChartStroke> ordered, const ChartSettings& settings,
+                          const std::function<bool(std::string_view)>& sink);
 
 // Cp, Cpk and Pp beside the Ppk of stats: the within sigma from the moving
 // range of each channel's peaks in the order the strokes were made, where
