@@ -96,7 +96,8 @@ AxisScale scaleOf(const Series& s, double height)
             }
     if (!std::isfinite(lo))
         return {0, 1, 0.5};
-    const double pad = (hi - lo) * 0.05;
+    // Room above for the rules' numbers.
+    const double pad = (hi - lo) * 0.08;
     // A range, a deviation or a CUSUM sum is never below 0: no axis below it.
     AxisScale scale = outwardScale(lo >= 0 ? std::max(0.0, lo - pad) : lo - pad, hi + pad,
                                    std::max(2, static_cast<int>(height / 28)), 1e-9);
@@ -282,22 +283,34 @@ struct PlotStyle
     bool xAxis = false; // point numbers below
 };
 
-void drawPlot(QPainter& painter, const QRectF& area, const ControlChart& chart, const Series& s,
+// The room the y axis's labels take, by the scale a plot of height has.
+double labelRoom(const QFontMetricsF& m, const AxisScale& scale)
+{
+    double room = 0;
+    const int decimals = decimalsFor(scale.step, 6);
+    for (const double v : ticksWithin(scale.lo, scale.hi, scale.step))
+        room = std::max(room, m.horizontalAdvance(formatAxisNumber(v, {decimals, true})));
+    return room;
+}
+
+// The top and bottom margins of a plot, for its title and its point numbers.
+std::pair<double, double> plotMargins(const QFontMetricsF& m, bool xAxis)
+{
+    return {m.height() + 4, xAxis ? m.height() + 6 : 4};
+}
+
+// labels: the room for the y axis's labels, the same for both plots of a
+// panel so that their points stand one above the other.
+void drawPlot(QPainter& painter, const QRectF& area, double labels, const ControlChart& chart, const Series& s,
               const std::vector<ControlChartScene::Event>& events, const PlotStyle& style)
 {
     const QFontMetricsF m(painter.font());
-    const double top = m.height() + 4;
-    const double bottom = style.xAxis ? m.height() + 6 : 4;
+    const auto [top, bottom] = plotMargins(m, style.xAxis);
     Frame f;
     f.points = std::max<std::size_t>(1, chart.points.size());
     f.scale = scaleOf(s, area.height() - top - bottom);
-    // Room on the left for the widest label.
-    double labels = 0;
-    const int decimals = decimalsFor(f.scale.step, 6);
-    for (const double v : ticksWithin(f.scale.lo, f.scale.hi, f.scale.step))
-        labels = std::max(labels, m.horizontalAdvance(formatAxisNumber(v, {decimals, true})));
-    f.area =
-        QRectF(area.left() + labels + 10, area.top() + top, area.width() - labels - 18, area.height() - top - bottom);
+    f.area = QRectF(area.left() + labels + 10, area.top() + top, area.width() - labels - 18,
+                    area.height() - top - bottom);
     if (f.area.width() < 10 || f.area.height() < 10)
         return;
     QFont bold = painter.font();
@@ -312,10 +325,11 @@ void drawPlot(QPainter& painter, const QRectF& area, const ControlChart& chart, 
     painter.save();
     painter.setClipRect(f.area.adjusted(-4, -4, 4, 4));
     painter.setRenderHint(QPainter::Antialiasing, true);
+    // Events under the points: a note never hides a rule's number.
+    drawEvents(painter, f, chart, events, style.notes);
     drawLimits(painter, f, s, chart);
     drawValues(painter, f, s, style.colour);
     drawSignals(painter, f, s, chart, style.rules);
-    drawEvents(painter, f, chart, events, style.notes);
     painter.restore();
     if (style.xAxis)
         drawXAxis(painter, f);
@@ -328,15 +342,25 @@ void drawPanel(QPainter& painter, const QRectF& area, const ControlChartScene& s
     const QString channel = ControlChartView::tr("Ch%1").arg(panel.channel + 1);
     const QColor colour = TrendChart::channelColour(panel.channel);
     const bool below = hasSecond(panel.chart);
-    const double split = below ? area.height() * 0.62 : area.height();
-    const bool rules =
-        scene.kind == ChartKind::Individuals || scene.kind == ChartKind::XbarR || scene.kind == ChartKind::XbarS;
-    drawPlot(painter, QRectF(area.topLeft(), QSizeF(area.width(), split)), panel.chart, seriesOf(panel.chart, false),
-             scene.events, {channel + QStringLiteral(" \u2013 ") + first, colour, rules, true, !below});
+    const QRectF upper(area.topLeft(), QSizeF(area.width(), below ? area.height() * 0.62 : area.height()));
+    const QRectF lower(area.left(), upper.bottom(), area.width(), area.height() - upper.height());
+    const Series main = seriesOf(panel.chart, false);
+    const Series low = below ? seriesOf(panel.chart, true) : Series{};
+    const QFontMetricsF m(painter.font());
+    const auto height = [&m](const QRectF& r, bool xAxis) {
+        const auto [top, bottom] = plotMargins(m, xAxis);
+        return r.height() - top - bottom;
+    };
+    double labels = labelRoom(m, scaleOf(main, height(upper, !below)));
     if (below)
-        drawPlot(painter, QRectF(area.left(), area.top() + split, area.width(), area.height() - split), panel.chart,
-                 seriesOf(panel.chart, true), scene.events,
-                 {channel + QStringLiteral(" \u2013 ") + second, colour, false, false, true});
+        labels = std::max(labels, labelRoom(m, scaleOf(low, height(lower, true))));
+    const bool rules = scene.kind == ChartKind::Individuals || scene.kind == ChartKind::XbarR ||
+                       scene.kind == ChartKind::XbarS;
+    const QString dash = QStringLiteral(" \u2013 ");
+    drawPlot(painter, upper, labels, panel.chart, main, scene.events, {channel + dash + first, colour, rules, true, !below});
+    if (below)
+        drawPlot(painter, lower, labels, panel.chart, low, scene.events,
+                 {channel + dash + second, colour, false, false, true});
 }
 
 } // namespace

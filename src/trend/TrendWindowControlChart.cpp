@@ -237,7 +237,8 @@ void TrendWindow::drawControlChart()
                            : settings.phase1Strokes ? tr("Limits from strokes %1 to %2")
                                                           .arg(ordered[settings.phase1Strokes->first].strokeCount)
                                                           .arg(ordered[settings.phase1Strokes->second].strokeCount)
-                                                    : tr("Limits from every stroke shown"));
+                                                : settings.restarts.empty() ? tr("Limits from every stroke shown")
+                                                       : tr("Limits from each stretch between events"));
     m_controlChart->setScene(std::move(scene));
 }
 
