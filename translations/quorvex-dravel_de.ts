@@ -1376,5 +1376,9 @@ K%2: %3</translation>
         <source>Su&amp;bgroup:</source>
         <translation>Untergru&amp;ppe:</translation>
     </message>
+    <message>
+        <source>Limits from each stretch between events</source>
+        <translation>Grenzen aus jedem Abschnitt zwischen Ereignissen</translation>
+    </message>
 </context>
 </TS>
