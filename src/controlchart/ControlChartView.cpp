@@ -309,8 +309,8 @@ void drawPlot(QPainter& painter, const QRectF& area, double labels, const Contro
     Frame f;
     f.points = std::max<std::size_t>(1, chart.points.size());
     f.scale = scaleOf(s, area.height() - top - bottom);
-    f.area = QRectF(area.left() + labels + 10, area.top() + top, area.width() - labels - 18,
-                    area.height() - top - bottom);
+    f.area =
+        QRectF(area.left() + labels + 10, area.top() + top, area.width() - labels - 18, area.height() - top - bottom);
     if (f.area.width() < 10 || f.area.height() < 10)
         return;
     QFont bold = painter.font();
@@ -354,10 +354,11 @@ void drawPanel(QPainter& painter, const QRectF& area, const ControlChartScene& s
     double labels = labelRoom(m, scaleOf(main, height(upper, !below)));
     if (below)
         labels = std::max(labels, labelRoom(m, scaleOf(low, height(lower, true))));
-    const bool rules = scene.kind == ChartKind::Individuals || scene.kind == ChartKind::XbarR ||
-                       scene.kind == ChartKind::XbarS;
+    const bool rules =
+        scene.kind == ChartKind::Individuals || scene.kind == ChartKind::XbarR || scene.kind == ChartKind::XbarS;
     const QString dash = QStringLiteral(" \u2013 ");
-    drawPlot(painter, upper, labels, panel.chart, main, scene.events, {channel + dash + first, colour, rules, true, !below});
+    drawPlot(painter, upper, labels, panel.chart, main, scene.events,
+             {channel + dash + first, colour, rules, true, !below});
     if (below)
         drawPlot(painter, lower, labels, panel.chart, low, scene.events,
                  {channel + dash + second, colour, false, false, true});
@@ -399,8 +400,9 @@ void ControlChartView::render(QPainter& painter, const QRect& area) const
     const double w = inner.width() / static_cast<double>(columns);
     const double h = inner.height() / static_cast<double>(rows);
     for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t row = i / columns; // whole rows: the panel's place in the grid
         const QRectF cell(inner.left() + static_cast<double>(i % columns) * w,
-                          inner.top() + static_cast<double>(i / columns) * h, w, h);
+                          inner.top() + static_cast<double>(row) * h, w, h);
         drawPanel(painter, cell.adjusted(2, 2, -2, -8), m_scene, m_scene.panels[i]);
     }
 }

@@ -63,7 +63,7 @@ protected:
         r.setTimeText(time);
         r.setStrokeCount(1000 + minute);
         r.setPeak(0, peak);
-        const std::string name = in.file("H" + std::to_string(1000 + minute));
+        std::string name = in.file("H" + std::to_string(1000 + minute));
         writeWholeFile(name, std::string(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size()));
         return name;
     }
