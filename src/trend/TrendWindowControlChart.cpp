@@ -44,6 +44,17 @@ constexpr const char* RuleNames[] = {QT_TRANSLATE_NOOP("TrendWindow", "No run ru
                                      QT_TRANSLATE_NOOP("TrendWindow", "Western Electric rules"),
                                      QT_TRANSLATE_NOOP("TrendWindow", "Nelson rules")};
 
+// What the limits are computed from.
+QString limitsText(const ChartSettings& settings, std::span<const ChartStroke> ordered)
+{
+    if (settings.phase1Strokes)
+        return TrendWindow::tr("Limits from strokes %1 to %2")
+            .arg(ordered[settings.phase1Strokes->first].strokeCount)
+            .arg(ordered[settings.phase1Strokes->second].strokeCount);
+    return settings.restarts.empty() ? TrendWindow::tr("Limits from every stroke shown")
+                                     : TrendWindow::tr("Limits from each stretch between events");
+}
+
 } // namespace
 
 QWidget* TrendWindow::buildControlChart()
@@ -233,12 +244,7 @@ void TrendWindow::drawControlChart()
         scene.panels.clear();
         scene.message = tr("A control chart needs at least two strokes.");
     }
-    m_limitsLabel->setText(!m_eventsError.isEmpty() ? m_eventsError
-                           : settings.phase1Strokes ? tr("Limits from strokes %1 to %2")
-                                                          .arg(ordered[settings.phase1Strokes->first].strokeCount)
-                                                          .arg(ordered[settings.phase1Strokes->second].strokeCount)
-                                                : settings.restarts.empty() ? tr("Limits from every stroke shown")
-                                                       : tr("Limits from each stretch between events"));
+    m_limitsLabel->setText(m_eventsError.isEmpty() ? limitsText(settings, ordered) : m_eventsError);
     m_controlChart->setScene(std::move(scene));
 }
 

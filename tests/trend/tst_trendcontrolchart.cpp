@@ -17,9 +17,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -206,6 +209,17 @@ private slots:
         QVERIFY(text.contains("<title>Control chart</title>"));
         QVERIFY(text.contains("Ch1 \xe2\x80\x93 Individuals"));
         QVERIFY(text.contains("Moving range"));
+
+        // Copy takes the same picture as a PNG would, the control chart's.
+        QGuiApplication::clipboard()->clear();
+        control<QAction>(m_window, "Act_CopyChart")->trigger();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.width(), view().width());
+        const QString png = path(QStringLiteral("control.png"));
+        m_dialogs->expectSave(png);
+        control<QAction>(m_window, "Act_ExportChart")->trigger();
+        QCOMPARE(QImage(png, "PNG").convertToFormat(QImage::Format_RGB32),
+                 copied.convertToFormat(QImage::Format_RGB32));
     }
 
     void anArchivesEventsAreKeptInIt()
