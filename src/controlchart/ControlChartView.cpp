@@ -409,18 +409,8 @@ void ControlChartView::render(QPainter& painter, const QRect& area) const
 
 std::pair<QSize, Painting> ControlChartView::exportPicture(const QString& headline) const
 {
-    const int line = headline.isEmpty() ? 0 : QFontMetrics(font()).height() + 8;
-    return {size() + QSize(0, line), [this, line, headline](QPainter& painter, const QRect& area) {
-                if (line > 0) {
-                    painter.fillRect(QRect(area.topLeft(), QSize(area.width(), line)), Qt::white);
-                    painter.setFont(font());
-                    painter.setPen(Qt::black);
-                    const QRect room(area.left() + 8, area.top(), area.width() - 16, line);
-                    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
-                                     painter.fontMetrics().elidedText(headline, Qt::ElideRight, room.width()));
-                }
-                render(painter, area.adjusted(0, line, 0, 0));
-            }};
+    return withHeadline(size(), font(), headline,
+                        [this](QPainter& painter, const QRect& area) { render(painter, area); });
 }
 
 bool ControlChartView::exportTo(const QString& path, QString* error, const QString& headline) const

@@ -31,6 +31,23 @@ bool fail(QString* error, const QString& text)
 
 } // namespace
 
+std::pair<QSize, Painting> withHeadline(QSize size, const QFont& font, const QString& headline, Painting draw)
+{
+    const int line = headline.isEmpty() ? 0 : QFontMetrics(font).height() + 8;
+    return {size + QSize(0, line),
+            [line, font, headline, draw = std::move(draw)](QPainter& painter, const QRect& area) {
+                if (line > 0) {
+                    painter.fillRect(QRect(area.topLeft(), QSize(area.width(), line)), Qt::white);
+                    painter.setFont(font);
+                    painter.setPen(Qt::black);
+                    const QRect room(area.left() + 8, area.top(), area.width() - 16, line);
+                    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                                     painter.fontMetrics().elidedText(headline, Qt::ElideRight, room.width()));
+                }
+                draw(painter, area.adjusted(0, line, 0, 0));
+            }};
+}
+
 QImage paintingImage(QSize size, const Painting& draw)
 {
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -99,21 +116,8 @@ bool exportPainting(const QString& path, QSize size, const QString& title, const
 
 std::pair<QSize, Painting> TrendChart::exportPicture(const QString& headline) const
 {
-    // The headline on a line of its own above the chart, which keeps its size.
-    const int line = headline.isEmpty() ? 0 : QFontMetrics(font()).height() + 8;
-    return {size() + QSize(0, line), [this, line, headline](QPainter& painter, const QRect& area) {
-                if (line > 0) {
-                    painter.fillRect(QRect(area.topLeft(), QSize(area.width(), line)), Qt::white);
-                    painter.setFont(font());
-                    painter.setPen(Qt::black);
-                    // Shortened with an ellipsis on a narrow chart; the file's
-                    // description keeps it whole.
-                    const QRect room(area.left() + 8, area.top(), area.width() - 16, line);
-                    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
-                                     painter.fontMetrics().elidedText(headline, Qt::ElideRight, room.width()));
-                }
-                renderChart(painter, area.adjusted(0, line, 0, 0));
-            }};
+    return withHeadline(size(), font(), headline,
+                        [this](QPainter& painter, const QRect& area) { renderChart(painter, area); });
 }
 
 bool TrendChart::exportTo(const QString& path, QString* error, const QString& headline) const

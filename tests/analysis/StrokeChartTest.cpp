@@ -3,6 +3,8 @@
 // figure worked out here with plain loops.
 #include "analysis/StrokeChart.h"
 
+#include "HandComputed.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,16 +14,12 @@ namespace {
 
 double meanOf(const std::vector<double>& v, std::size_t from, std::size_t to)
 {
-    return std::accumulate(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to), 0.0) /
-           static_cast<double>(to - from);
+    return handMean(v, from, to);
 }
 
 double mrSigmaOf(const std::vector<double>& v, std::size_t from, std::size_t to)
 {
-    double sum = 0;
-    for (std::size_t i = from + 1; i < to; ++i)
-        sum += std::fabs(v[i] - v[i - 1]);
-    return sum / static_cast<double>(to - from - 1) / 1.128;
+    return handMovingRangeSigma(v, from, to);
 }
 
 ChartStroke strokeAt(std::int64_t time, std::int32_t count, double peak)

@@ -1,6 +1,8 @@
 #include "CommandRunner.h"
 #include "samplegen/SampleSignature.h"
 
+#include "HandComputed.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,16 +39,12 @@ double number(const std::string& text)
 
 double meanOf(const std::vector<double>& v, std::size_t from, std::size_t to)
 {
-    return std::accumulate(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to), 0.0) /
-           static_cast<double>(to - from);
+    return handMean(v, from, to);
 }
 
 double mrSigmaOf(const std::vector<double>& v, std::size_t from, std::size_t to)
 {
-    double sum = 0;
-    for (std::size_t i = from + 1; i < to; ++i)
-        sum += std::fabs(v[i] - v[i - 1]);
-    return sum / static_cast<double>(to - from - 1) / 1.128;
+    return handMovingRangeSigma(v, from, to);
 }
 
 class ControlChartCommandTest : public ConverterTest

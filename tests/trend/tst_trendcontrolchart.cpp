@@ -3,6 +3,7 @@
 // Limits, Mark Event... into the events file or the archive, the within
 // capability in the statistics, and Export.
 #include "FindControl.h"
+#include "HandComputed.h"
 #include "ScriptedDialogs.h"
 #include "TrendSamples.h"
 #include "TrendWindowSetup.h"
@@ -51,17 +52,8 @@ class TrendControlChartTest : public QObject, TrendWindowSetup
     ControlChartView& view() const { return *m_window->controlChart(); }
     const ControlChart& chart(std::size_t panel = 0) const { return view().scene().panels.at(panel).chart; }
 
-    double meanOf(std::size_t from, std::size_t to) const
-    {
-        return std::accumulate(m_ch1.begin() + long(from), m_ch1.begin() + long(to), 0.0) / double(to - from);
-    }
-    double sigmaOf(std::size_t from, std::size_t to) const
-    {
-        double sum = 0;
-        for (std::size_t i = from + 1; i < to; ++i)
-            sum += std::fabs(m_ch1[i] - m_ch1[i - 1]);
-        return sum / double(to - from - 1) / 1.128;
-    }
+    double meanOf(std::size_t from, std::size_t to) const { return handMean(m_ch1, from, to); }
+    double sigmaOf(std::size_t from, std::size_t to) const { return handMovingRangeSigma(m_ch1, from, to); }
 
     // A run of strokes with a die change, handed over newest first.
     void showStrokes()

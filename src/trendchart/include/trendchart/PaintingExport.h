@@ -5,11 +5,18 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
+class QFont;
 class QImage;
 class QPainter;
 
 using Painting = std::function<void(QPainter&, const QRect&)>;
+
+// The picture draw paints at size with headline on a line of its own above
+// it (shortened with an ellipsis on a narrow picture; a file's description
+// keeps it whole), in font; as it is without a headline.
+std::pair<QSize, Painting> withHeadline(QSize size, const QFont& font, const QString& headline, Painting draw);
 
 // The picture drawn on white at size (at least 1 x 1): white as in the PNG
 // file, since a transparent image pastes black into some programs.
