@@ -19,7 +19,9 @@ const QColor LimitColour(200, 0, 0);
 const QColor SignalColour(220, 0, 0);
 const QColor Phase1Colour(228, 238, 252);
 const QColor EventColour(90, 90, 90);
-// Rule numbers above more marked than this would hide the chart.
+// The least height (pixels) of a panel that shows both its plots.
+constexpr double TwoPlotsHeight = 180;
+// Rule numbers above more points than this would hide the chart.
 constexpr std::size_t MostNumbered = 300;
 
 // One of a panel's two plots: the statistic, its centre line and limits.
@@ -341,7 +343,8 @@ void drawPanel(QPainter& painter, const QRectF& area, const ControlChartScene& s
     const auto [first, second] = titlesOf(scene.kind);
     const QString channel = ControlChartView::tr("Ch%1").arg(panel.channel + 1);
     const QColor colour = TrendChart::channelColour(panel.channel);
-    const bool below = hasSecond(panel.chart);
+    // Too low for two readable plots, the first takes the room alone.
+    const bool below = hasSecond(panel.chart) && area.height() >= TwoPlotsHeight;
     const QRectF upper(area.topLeft(), QSizeF(area.width(), below ? area.height() * 0.62 : area.height()));
     const QRectF lower(area.left(), upper.bottom(), area.width(), area.height() - upper.height());
     const Series main = seriesOf(panel.chart, false);
