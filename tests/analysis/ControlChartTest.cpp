@@ -36,6 +36,17 @@ TEST(ControlChartConstants, TheTableAgreesWithTheConstantsDefinitions)
         EXPECT_NEAR(k.B4, 1 + 3 * std::sqrt(1 - c4 * c4) / c4, 2e-3) << n;
         EXPECT_NEAR(k.B3, std::max(0.0, 1 - 3 * std::sqrt(1 - c4 * c4) / c4), 2e-3) << n;
     }
+    // d2, the mean range of n standard normal values in units of sigma:
+    // the integral of 1 - Phi^n - (1 - Phi)^n over the line.
+    for (int n = 2; n <= 10; ++n) {
+        double d2 = 0;
+        constexpr double Step = 1e-3;
+        for (double x = -10; x < 10; x += Step) {
+            const double phi = 0.5 * std::erfc(-(x + Step / 2) / std::sqrt(2.0));
+            d2 += (1 - std::pow(phi, n) - std::pow(1 - phi, n)) * Step;
+        }
+        EXPECT_NEAR(subgroupConstants(n).d2, d2, 6e-4) << n;
+    }
     EXPECT_DOUBLE_EQ(subgroupConstants(2).d2, 1.128);
     EXPECT_DOUBLE_EQ(subgroupConstants(2).D4, 3.267);
     EXPECT_THROW(subgroupConstants(1), std::out_of_range);
