@@ -7,6 +7,31 @@
 #include <cstdio>
 #include <limits>
 
+namespace {
+
+// The table written to output a megabyte at a time (a million strokes' table
+// is 400 MB), put in place whole; a stop between pieces leaves nothing, as
+// part of a table would pass for all of it.
+IoResult writeChartFile(const std::string& output, std::span<const ChartStroke> ordered, const ChartSettings& settings)
+{
+    CommandOutput file;
+    IoResult written = file.open(output);
+    if (!written)
+        return written;
+    const bool whole = writeControlChartCsv(ordered, settings, [&](std::string_view piece) {
+        written = stopSignalSeen() == 0 ? file.write(piece) : IoResult::failure("stopped");
+        return written.ok;
+    });
+    const StopsHeld held;
+    if (!whole || stopSignalSeen() != 0) {
+        file.discard();
+        return whole ? IoResult::failure("stopped") : written;
+    }
+    return file.commit();
+}
+
+} // namespace
+
 bool storeControlChart(const ChartRequest& request, std::span<const ChartStroke> ordered)
 {
     ChartSettings settings = request.settings;
@@ -27,17 +52,8 @@ bool storeControlChart(const ChartRequest& request, std::span<const ChartStroke>
             if (const std::size_t left = channelChart(ordered, c, settings).leftOut; left > 0)
                 std::fprintf(stderr, "%s: Ch%d: %zu stroke(s) fill no subgroup of %d and are left out\n",
                              ConvertProgram, c + 1, left, settings.subgroup);
-    // Written a megabyte at a time: a million strokes' table is 400 MB.
-    CommandOutput file;
-    IoResult written = file.open(request.output);
-    if (written && !writeControlChartCsv(ordered, settings, [&](std::string_view piece) {
-            written = file.write(piece);
-            return written.ok;
-        }))
-        file.discard();
-    else if (written)
-        written = file.commit();
-    if (!written)
+    const IoResult written = writeChartFile(request.output, ordered, settings);
+    if (!written && stopSignalSeen() == 0)
         std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, shownName(request.output).c_str(),
                      written.reason.c_str());
     return written.ok;
