@@ -110,7 +110,7 @@ QWidget* TrendWindow::buildControlChart()
 
     m_chartTimer = new QTimer(this);
     m_chartTimer->setSingleShot(true);
-    m_chartTimer->setInterval(250);
+    m_chartTimer->setInterval(500);
     return page;
 }
 
@@ -135,7 +135,7 @@ bool TrendWindow::controlChartShown() const
 void TrendWindow::scheduleControlChart()
 {
     // Started once for a burst of rows, not again for each: a scan still
-    // sees its figures every quarter of a second.
+    // sees its figures every half second.
     if (!m_chartTimer->isActive())
         m_chartTimer->start();
 }
@@ -166,10 +166,15 @@ bool TrendWindow::chartStrokes(std::vector<ChartStroke>& strokes)
 {
     strokes.clear();
     if (!m_archive) {
-        strokes.reserve(m_model->filtered().size());
-        for (const std::size_t i : m_model->filtered())
-            strokes.push_back(chartStroke(m_model->strokes()[i]));
-        sortChartStrokes(strokes);
+        // Indices are put in order, not the strokes: a scan asks this every
+        // half second and must not wait on moving a hundred thousand of them.
+        const std::vector<StrokeSummary>& all = m_model->strokes();
+        std::vector<std::size_t> order = m_model->filtered();
+        std::stable_sort(order.begin(), order.end(),
+                         [&all](std::size_t a, std::size_t b) { return strokeOrderBefore(all[a], all[b]); });
+        strokes.reserve(order.size());
+        for (const std::size_t i : order)
+            strokes.push_back(chartStroke(all[i]));
         return true;
     }
     if (m_archiveModel->rowCount() > MostChartedArchiveStrokes)
