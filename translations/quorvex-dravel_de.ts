@@ -1361,7 +1361,7 @@ K%2: %3</translation>
         <translation>Grenzen nac&amp;h Ereignissen neu berechnen</translation>
     </message>
     <message>
-        <source>Free&amp;ze Limits</source>
+        <source>Free&amp;ze limits</source>
         <translation>Grenzen fi&amp;xieren</translation>
     </message>
     <message>

@@ -79,7 +79,7 @@ QWidget* TrendWindow::buildControlChart()
     m_restartAtEvents->setText(tr("Restart limits at eve&nts"));
     m_restartAtEvents->setChecked(true);
     m_freezeLimits = makeWidget<QPushButton>(page, "Btn_FreezeLimits");
-    m_freezeLimits->setText(tr("Free&ze Limits"));
+    m_freezeLimits->setText(tr("Free&ze limits"));
     m_freezeLimits->setCheckable(true);
     m_freezeLimits->setToolTip(tr("Compute the limits from the selected strokes and judge the others against them"));
     m_markEvent = makeWidget<QPushButton>(page, "Btn_MarkEvent");
