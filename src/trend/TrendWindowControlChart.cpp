@@ -217,6 +217,8 @@ void TrendWindow::drawControlChart()
     m_chartTimer->stop();
     const auto kind = static_cast<ChartKind>(m_chartKind->currentIndex());
     m_subgroup->setEnabled(kind == ChartKind::XbarR || kind == ChartKind::XbarS);
+    // EWMA and CUSUM signal by their own limits; run rules judge the others.
+    m_chartRules->setEnabled(kind != ChartKind::Ewma && kind != ChartKind::Cusum);
     // The archive is asked only for the chart in view; files' strokes give
     // the strip its within capability too.
     if (m_archive && !controlChartShown())

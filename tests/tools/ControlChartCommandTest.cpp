@@ -167,6 +167,7 @@ TEST_F(ControlChartCommandTest, WhatCannotMakeAChartIsAUsageErrorAndNothingIsLos
         {{"--control-chart", "c.csv", "--chart", "ewma", "--lambda", "0", a}, "--lambda takes a decimal number above"},
         {{"--control-chart", "c.csv", "--chart", "cusum", "--cusum-h", "-1", a}, "--cusum-h takes"},
         {{"--control-chart", "c.csv", "--chart", "pareto", a}, "--chart takes one of individuals, xbar-r"},
+        {{"--control-chart", "c.csv", "--chart", "cusum", "--rules", "nelson", a}, "--rules goes with --chart"},
         {{"--control-chart", "c.csv", "--rules", "nelson", "--rules", "none", a}, "given twice"},
         {{"--control-chart", "c.csv", "--phase1", "5", "--phase1-to", "2026-03-02", a}, "exclude each other"},
         {{"--control-chart", "c.csv", "--phase1-from", "2026-03-03", "--phase1-to", "2026-03-02", a}, "is after"},

@@ -111,8 +111,10 @@ private slots:
         control<QSpinBox>(m_window, "Sb_Subgroup")->setValue(7);
         QCOMPARE(chart().points.size(), std::size_t(Strokes / 7));
         QCOMPARE(chart().leftOut, std::size_t(Strokes % 7));
+        QVERIFY(control<QComboBox>(m_window, "Cb_Rules")->isEnabled());
         control<QComboBox>(m_window, "Cb_ChartKind")->setCurrentIndex(int(ChartKind::Ewma));
         QVERIFY(!chart().points[3].second);
+        QVERIFY(!control<QComboBox>(m_window, "Cb_Rules")->isEnabled()); // EWMA signals by its own limits
 
         // The strip's capability: Cp from the moving range in stroke order.
         const StrokeSummary first = summaryOf(path(QStringLiteral("H000000")));

@@ -53,7 +53,8 @@ constexpr const char* OptionsHelp =
     "      --chart KIND     individuals (default, with moving range), xbar-r, xbar-s,\n"
     "                       ewma or cusum\n"
     "      --subgroup N     strokes a subgroup of the xbar charts, 2 to 10 (default 5)\n"
-    "      --rules SET      western-electric (default), nelson or none\n"
+    "      --rules SET      with individuals, xbar-r, xbar-s: western-electric (default),\n"
+    "                       nelson or none\n"
     "      --phase1 N       compute the limits from the first N points (default: all)\n"
     "      --phase1-from DATE, --phase1-to DATE\n"
     "                       compute the limits from the strokes made from, to DATE\n"
@@ -329,6 +330,8 @@ std::optional<int> checkChart(const CommandLine& cmd, SummaryRequest& request)
         return usageError("--lambda and --ewma-l go with --chart ewma");
     if ((given(cmd, OptCusumK) || given(cmd, OptCusumH)) && kind != ChartKind::Cusum)
         return usageError("--cusum-k and --cusum-h go with --chart cusum");
+    if (given(cmd, OptRules) && (kind == ChartKind::Ewma || kind == ChartKind::Cusum))
+        return usageError("--rules goes with --chart individuals, xbar-r or xbar-s");
     if (given(cmd, OptPhase1) && (given(cmd, OptPhase1From) || given(cmd, OptPhase1To)))
         return usageError("--phase1 and --phase1-from/--phase1-to exclude each other");
     if (cmd.chart.phase1From && cmd.chart.phase1To && *cmd.chart.phase1From > *cmd.chart.phase1To)
