@@ -1307,10 +1307,6 @@ K%2: %3</translation>
         <translation>Einen Werkzeugwechsel, ein Nachschleifen oder ein Einrichten am gewählten Hub vermerken</translation>
     </message>
     <message>
-        <source>The events file %1 cannot be read: %2</source>
-        <translation>Die Ereignisdatei %1 kann nicht gelesen werden: %2</translation>
-    </message>
-    <message>
         <source>A control chart is drawn over at most %L1 strokes: choose a shorter span or a job.</source>
         <translation>Eine Regelkarte umfasst höchstens %L1 Hübe: Wählen Sie einen kürzeren Zeitraum oder einen Auftrag.</translation>
     </message>
@@ -1379,6 +1375,10 @@ K%2: %3</translation>
     <message>
         <source>Limits from each stretch between events</source>
         <translation>Grenzen aus jedem Abschnitt zwischen Ereignissen</translation>
+    </message>
+    <message>
+        <source>The events file cannot be read: %1</source>
+        <translation>Die Ereignisdatei kann nicht gelesen werden: %1</translation>
     </message>
 </context>
 </TS>

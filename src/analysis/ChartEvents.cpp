@@ -6,7 +6,9 @@
 #include "common/RegularFile.h"
 #include "common/UserFolders.h"
 
+#include <cerrno>
 #include <charconv>
+#include <sys/stat.h>
 
 namespace {
 
@@ -144,4 +146,31 @@ IoResult storeEvents(const std::string& path, std::span<const ChartEvent> events
 std::string defaultEventsPath()
 {
     return programDataFolder() + "/events.csv";
+}
+
+EventsRead loadKeptEvents()
+{
+    const std::string path = defaultEventsPath();
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
+        return {};
+    EventsRead read = loadEvents(path);
+    if (!read.error.empty())
+        read.error = path + ": " + read.error;
+    return read;
+}
+
+IoResult keepEvent(const ChartEvent& event, std::vector<ChartEvent>& kept)
+{
+    EventsRead read = loadKeptEvents();
+    if (!read.error.empty())
+        return IoResult::failure(read.error);
+    read.events.push_back(event);
+    IoResult stored = makePrivateFolders(programDataFolder());
+    if (stored)
+        stored = storeEvents(defaultEventsPath(), read.events);
+    if (!stored)
+        return IoResult::failure(defaultEventsPath() + ": " + stored.reason);
+    kept = std::move(read.events);
+    return stored;
 }

@@ -362,8 +362,6 @@ ControlChart controlChart(std::span<const double> values, const ChartSettings& s
             chart.stretches.push_back(first);
         begin = end;
     }
-    if (all.x.empty())
-        stretchChart(all, settings, chart);
     return chart;
 }
 

@@ -179,7 +179,8 @@ std::string chartNumber(double value)
 }
 
 bool writeControlChartCsv(std::span<const ChartStroke> ordered, const ChartSettings& settings,
-                          const std::function<bool(std::string_view)>& sink)
+                          const std::function<bool(std::string_view)>& sink,
+                          std::array<std::size_t, StrokeSummary::ChannelCount>* leftOut)
 {
     constexpr std::size_t Piece = std::size_t{1} << 20;
     std::string out = "Channel,Point,First Stroke,Last Stroke,Phase,Value,Center,LCL,UCL,Second Value,Second "
@@ -187,6 +188,8 @@ bool writeControlChartCsv(std::span<const ChartStroke> ordered, const ChartSetti
     out.reserve(Piece + 512);
     for (int c = 0; c < StrokeSummary::ChannelCount; ++c) {
         const ControlChart chart = channelChart(ordered, c, settings);
+        if (leftOut)
+            (*leftOut)[static_cast<std::size_t>(c)] = chart.leftOut;
         for (std::size_t i = 0; i < chart.points.size(); ++i) {
             appendRow(out, ordered, c, i, chart.points[i]);
             if (out.size() >= Piece) {

@@ -145,7 +145,9 @@ void TrendWindow::startScan(const std::function<void(TrendScan&)>& start, std::s
     m_model->clear();
     m_failures.clear();
     m_scanError.clear();
+    // Other strokes: the events file is read again, limits from all of them.
     thawLimits();
+    m_eventsError = readEvents();
     refill();
     updateModes();
     showProgress(0, total);

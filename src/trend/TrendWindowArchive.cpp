@@ -284,8 +284,6 @@ void TrendWindow::closeArchive()
     m_cancelButton->show();
     m_outOnly->setEnabled(m_reference != nullptr);
     m_chart->setStrokes({});
-    thawLimits();
-    m_eventsError = readEvents();
 }
 
 ArchiveFilter TrendWindow::archiveFilter() const

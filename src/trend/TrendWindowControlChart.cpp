@@ -2,7 +2,6 @@
 // chart, the strokes shown handed to the core in the order they were made,
 // the events kept in the archive or the events file.
 #include "analysis/RecordedTime.h"
-#include "common/UserFolders.h"
 #include "controlchart/ControlChartView.h"
 #include "trend/ArchiveTableModel.h"
 #include "trend/TrendStatsStrip.h"
@@ -24,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -124,7 +122,6 @@ void TrendWindow::connectControlChart()
     connectCommand(this, m_restartAtEvents, &QCheckBox::toggled, &TrendWindow::drawControlChart);
     connectCommand(this, m_freezeLimits, &QPushButton::clicked, &TrendWindow::Btn_FreezeLimitsClick);
     connectCommand(this, m_markEvent, &QPushButton::clicked, &TrendWindow::Btn_MarkEventClick);
-    m_eventsError = readEvents();
 }
 
 bool TrendWindow::controlChartShown() const
@@ -151,13 +148,9 @@ QString TrendWindow::readEvents()
         }
         return {};
     }
-    const std::string path = defaultEventsPath();
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path)))
-        return {};
-    EventsRead read = loadEvents(path);
+    EventsRead read = loadKeptEvents();
     if (!read.error.empty())
-        return tr("The events file %1 cannot be read: %2")
-            .arg(QString::fromStdString(path), QString::fromStdString(read.error));
+        return tr("The events file cannot be read: %1").arg(QString::fromStdString(read.error));
     m_events = std::move(read.events);
     return {};
 }
@@ -320,27 +313,14 @@ void TrendWindow::Btn_MarkEventClick()
     if (m_archive) {
         try {
             m_archive->addEvent(event);
+            m_events.push_back(event);
         } catch (const ArchiveError& e) {
             failed = QString::fromStdString(e.what());
         }
-    } else {
-        // Read again before adding: another window may have marked one since.
-        const std::string path = defaultEventsPath();
-        EventsRead read;
-        if (std::filesystem::exists(std::filesystem::symlink_status(path)))
-            read = loadEvents(path);
-        IoResult stored = IoResult::failure(read.error);
-        if (read.error.empty()) {
-            read.events.push_back(event);
-            stored = makePrivateFolders(programDataFolder());
-            if (stored)
-                stored = storeEvents(path, read.events);
-        }
-        if (!stored)
-            failed = QString::fromStdString(path + ": " + stored.reason);
+    } else if (const IoResult kept = keepEvent(event, m_events); !kept) {
+        failed = QString::fromStdString(kept.reason);
     }
     if (!failed.isEmpty())
         dialogs().error(this, tr("The event could not be kept:\n%1").arg(failed), title());
-    m_eventsError = readEvents();
     drawControlChart();
 }

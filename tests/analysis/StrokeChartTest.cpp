@@ -4,11 +4,13 @@
 #include "analysis/StrokeChart.h"
 
 #include "HandComputed.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
+#include <sys/stat.h>
 
 namespace {
 
@@ -205,4 +207,35 @@ TEST(StrokeChart, CapabilityTakesTheMovingRangeInTheOrderTheStrokesWereMade)
     EXPECT_NEAR(*stats[0].pp, 20 / (6 * std::sqrt(5.0 / 3)), 1e-12);
     EXPECT_FALSE(stats[1].cp); // no shared limits, no capability
     EXPECT_FALSE(stats[1].cpk);
+}
+
+// The events the window keeps for files: none before the first, each new one
+// added to what another window kept meanwhile, a damaged file said and left.
+TEST(ChartEvents, KeptEventsAreAddedToTheFileAndItsFolderIsPrivate)
+{
+    const TempDir data;
+    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    EventsRead none = loadKeptEvents();
+    EXPECT_EQ(none.error, "");
+    EXPECT_TRUE(none.events.empty());
+
+    std::vector<ChartEvent> kept;
+    ASSERT_TRUE(keepEvent({1767225600, 250080, "Die change"}, kept).ok);
+    ASSERT_EQ(kept.size(), 1u);
+    struct stat folder = {};
+    ASSERT_EQ(::stat(data.file("quorvex-dravel").c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    // Another window's event, written meanwhile, stays.
+    const std::vector<ChartEvent> other = {kept[0], {1767229200, std::nullopt, "Sharpened"}};
+    ASSERT_TRUE(storeEvents(defaultEventsPath(), other).ok);
+    ASSERT_TRUE(keepEvent({1767232800, std::nullopt, "Setup"}, kept).ok);
+    EXPECT_EQ(kept.size(), 3u);
+    EXPECT_EQ(loadKeptEvents().events, kept);
+
+    writeWholeFile(defaultEventsPath(), "Time,Stroke Count,Note\r\nnot a time,,x\r\n");
+    const EventsRead damaged = loadKeptEvents();
+    EXPECT_EQ(damaged.error.rfind(defaultEventsPath() + ": line 2: ", 0), 0u) << damaged.error;
+    EXPECT_FALSE(keepEvent({1767232800, std::nullopt, "Setup"}, kept).ok);
+    EXPECT_EQ(readWholeFile(defaultEventsPath()), "Time,Stroke Count,Note\r\nnot a time,,x\r\n");
+    ::unsetenv("XDG_DATA_HOME");
 }

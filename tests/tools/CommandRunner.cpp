@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -62,4 +63,32 @@ bool waitFor(const std::function<bool()>& done, int seconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+std::vector<std::string> hardLinkedInputs(const TempDir& dir, const std::string& first, int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(dir.file("H1" + std::to_string(10000 + i)));
+        std::filesystem::create_hard_link(first, names.back());
+    }
+    return names;
+}
+
+int stopAtDelays(const std::vector<std::string>& args, const TempDir& scratch,
+                 const std::function<void(int delayMs, const CommandRun& run)>& check)
+{
+    int stopped = 0;
+    for (const int delayMs : {5, 20, 40, 80, 160, 320}) {
+        const pid_t pid = startConverter(args, scratch);
+        EXPECT_GT(pid, 0);
+        if (pid <= 0)
+            return stopped;
+        ::usleep(static_cast<useconds_t>(delayMs) * 1000);
+        ::kill(pid, SIGTERM);
+        const CommandRun r = finishConverter(pid, scratch);
+        stopped += r.status == 128 + SIGTERM;
+        check(delayMs, r);
+    }
+    return stopped;
 }

@@ -30,6 +30,16 @@ CommandRun finishConverter(pid_t pid, const TempDir& scratch, int seconds = 60);
 CommandRun runConverter(const std::vector<std::string>& args, const TempDir& scratch,
                         const std::string& stdoutPath = {});
 
+// count hard links to first in dir, named H110000, H110001, ...: many
+// inputs at the cost of one file.
+std::vector<std::string> hardLinkedInputs(const TempDir& dir, const std::string& first, int count);
+
+// Starts the converter with args again and again, each time sending SIGTERM
+// after one of a row of delays (5 to 320 ms), and hands each run with its
+// delay to check; how many runs the signal stopped (exit status 143).
+int stopAtDelays(const std::vector<std::string>& args, const TempDir& scratch,
+                 const std::function<void(int delayMs, const CommandRun& run)>& check);
+
 // Polls until done() holds or the deadline (generous: the machine may be busy)
 // passes; what done() says last.
 bool waitFor(const std::function<bool()>& done, int seconds = 60);

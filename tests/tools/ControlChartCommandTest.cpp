@@ -7,12 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <iterator>
 #include <numeric>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -205,29 +203,18 @@ TEST_F(ControlChartCommandTest, WhatCannotMakeAChartIsAUsageErrorAndNothingIsLos
 // that would pass for all of it.
 TEST_F(ControlChartCommandTest, AStopLeavesNoTableOrAWholeOne)
 {
-    const std::string first = stroke(0, 100);
     std::vector<std::string> args{"--control-chart", out.file("c.csv"), "-j", "1"};
-    for (int i = 0; i < 3000; ++i) {
-        const std::string name = in.file("H1" + std::to_string(10000 + i));
-        std::filesystem::create_hard_link(first, name);
+    for (const std::string& name : hardLinkedInputs(in, stroke(0, 100), 3000))
         args.push_back(name);
-    }
-    int stopped = 0;
-    for (const int delayMs : {5, 20, 40, 80, 160, 320}) {
-        std::filesystem::remove(out.file("c.csv"));
-        const pid_t pid = startConverter(args, scratch);
-        ASSERT_GT(pid, 0);
-        ::usleep(static_cast<useconds_t>(delayMs) * 1000);
-        ::kill(pid, SIGTERM);
-        const CommandRun r = finishConverter(pid, scratch);
+    const int stopped = stopAtDelays(args, scratch, [&](int delayMs, const CommandRun& r) {
         if (r.status == -1 || r.status == 143) {
-            stopped += r.status == 143;
             EXPECT_EQ(listDirectory(out.path()), "") << delayMs;
         } else {
             EXPECT_EQ(r.status, 0) << r.err;
             const std::string csv = readWholeFile(out.file("c.csv"));
             EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 4 * 3000) << delayMs;
         }
-    }
+        std::filesystem::remove(out.file("c.csv"));
+    });
     EXPECT_GT(stopped, 0) << "every signal came after the run had ended";
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
@@ -174,26 +173,14 @@ TEST_F(SummaryCommandTest, DashOrAnotherNameOfStandardOutputStreamsTheSummary)
 // summary and 0. Nothing else is ever left in the folder.
 TEST_F(SummaryCommandTest, StopBeforeTheRenameLeavesNoSummary)
 {
-    const std::string first = sample("H00000", 3);
     std::vector<std::string> args{"--summary", out.file("s.csv"), "-j", "1"};
-    for (int i = 0; i < 3000; ++i) {
-        const std::string name = in.file("H1" + std::to_string(10000 + i));
-        std::filesystem::create_hard_link(first, name);
+    for (const std::string& name : hardLinkedInputs(in, sample("H00000", 3), 3000))
         args.push_back(name);
-    }
-    int stopped = 0;
-    for (const int delayMs : {5, 20, 40, 80, 160, 320}) {
-        std::filesystem::remove(out.file("s.csv"));
-        const pid_t pid = startConverter(args, scratch);
-        ASSERT_GT(pid, 0);
-        ::usleep(static_cast<useconds_t>(delayMs) * 1000);
-        ::kill(pid, SIGTERM);
-        const CommandRun r = finishConverter(pid, scratch);
+    const int stopped = stopAtDelays(args, scratch, [&](int delayMs, const CommandRun& r) {
         if (r.status == -1) {
             // Killed before it could catch the signal, as any program is.
             EXPECT_EQ(listDirectory(out.path()), "") << delayMs;
         } else if (r.status == 143) {
-            ++stopped;
             EXPECT_EQ(listDirectory(out.path()), "") << delayMs;
             EXPECT_NE(r.out.find("file(s) summarised (stopped)\n"), std::string::npos) << r.out;
         } else {
@@ -201,6 +188,7 @@ TEST_F(SummaryCommandTest, StopBeforeTheRenameLeavesNoSummary)
             EXPECT_EQ(listDirectory(out.path()), "s.csv");
             EXPECT_EQ(lineCount(readWholeFile(out.file("s.csv"))), 3001u);
         }
-    }
+        std::filesystem::remove(out.file("s.csv"));
+    });
     EXPECT_GT(stopped, 0) << "every signal came after the run had ended";
 }

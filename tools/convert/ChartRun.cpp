@@ -4,6 +4,7 @@
 #include "analysis/RecordedTime.h"
 #include "common/CommandOutput.h"
 
+#include <array>
 #include <cstdio>
 #include <limits>
 
@@ -12,16 +13,20 @@ namespace {
 // The table written to output a megabyte at a time (a million strokes' table
 // is 400 MB), put in place whole; a stop between pieces leaves nothing, as
 // part of a table would pass for all of it.
-IoResult writeChartFile(const std::string& output, std::span<const ChartStroke> ordered, const ChartSettings& settings)
+IoResult writeChartFile(const std::string& output, std::span<const ChartStroke> ordered, const ChartSettings& settings,
+                        std::array<std::size_t, StrokeSummary::ChannelCount>& leftOut)
 {
     CommandOutput file;
     IoResult written = file.open(output);
     if (!written)
         return written;
-    const bool whole = writeControlChartCsv(ordered, settings, [&](std::string_view piece) {
-        written = stopSignalSeen() == 0 ? file.write(piece) : IoResult::failure("stopped");
-        return written.ok;
-    });
+    const bool whole = writeControlChartCsv(
+        ordered, settings,
+        [&](std::string_view piece) {
+            written = stopSignalSeen() == 0 ? file.write(piece) : IoResult::failure("stopped");
+            return written.ok;
+        },
+        &leftOut);
     const StopsHeld held;
     if (!whole || stopSignalSeen() != 0) {
         file.discard();
@@ -47,12 +52,12 @@ bool storeControlChart(const ChartRequest& request, std::span<const ChartStroke>
             return false;
         }
     }
-    if (settings.kind == ChartKind::XbarR || settings.kind == ChartKind::XbarS)
-        for (int c = 0; c < StrokeSummary::ChannelCount; ++c)
-            if (const std::size_t left = channelChart(ordered, c, settings).leftOut; left > 0)
-                std::fprintf(stderr, "%s: Ch%d: %zu stroke(s) fill no subgroup of %d and are left out\n",
-                             ConvertProgram, c + 1, left, settings.subgroup);
-    const IoResult written = writeChartFile(request.output, ordered, settings);
+    std::array<std::size_t, StrokeSummary::ChannelCount> leftOut{};
+    const IoResult written = writeChartFile(request.output, ordered, settings, leftOut);
+    for (std::size_t c = 0; c < leftOut.size(); ++c)
+        if (written && leftOut[c] > 0)
+            std::fprintf(stderr, "%s: Ch%zu: %zu stroke(s) fill no subgroup of %d and are left out\n", ConvertProgram,
+                         c + 1, leftOut[c], settings.subgroup);
     if (!written && stopSignalSeen() == 0)
         std::fprintf(stderr, "%s: cannot write %s: %s\n", ConvertProgram, shownName(request.output).c_str(),
                      written.reason.c_str());

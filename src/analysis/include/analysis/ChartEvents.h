@@ -42,3 +42,9 @@ IoResult storeEvents(const std::string& path, std::span<const ChartEvent> events
 // Where the Trend window keeps the events of strokes read from files:
 // events.csv in the program's data folder.
 std::string defaultEventsPath();
+// The events kept there; none, and no error, while there is no such file.
+EventsRead loadKeptEvents();
+// Adds event to them (the file read again first: another window may have
+// added one since), the folder made readable by the user alone; the events
+// now kept in kept.
+IoResult keepEvent(const ChartEvent& event, std::vector<ChartEvent>& kept);

@@ -63,9 +63,11 @@ std::string chartNumber(double value);
 // recorded stroke count. Lines end in CR LF.
 std::string controlChartCsv(std::span<const ChartStroke> ordered, const ChartSettings& settings);
 // The same handed to sink a megabyte at a time, a channel's chart worked out
-// only when its rows are due; false as soon as sink says false.
+// only when its rows are due; false as soon as sink says false. leftOut, when
+// given, gets each channel's strokes of incomplete subgroups.
 bool writeControlChartCsv(std::span<const ChartStroke> ordered, const ChartSettings& settings,
-                          const std::function<bool(std::string_view)>& sink);
+                          const std::function<bool(std::string_view)>& sink,
+                          std::array<std::size_t, StrokeSummary::ChannelCount>* leftOut = nullptr);
 
 // Cp, Cpk and Pp beside the Ppk of stats: the within sigma from the moving
 // range of each channel's peaks in the order the strokes were made, where
